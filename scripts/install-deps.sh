@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# Installs the Debian packages Tavorin needs to build, run and test.
+# As root it runs apt-get itself; anyone else is told the one line to run.
+set -euo pipefail
+
+packages=(
+  cmake ninja-build g++ pkg-config make
+  libncurses-dev libsdl2-dev
+  libgtest-dev libgmock-dev libbenchmark-dev libvterm-dev
+  seabios console-setup-linux libsixel-dev
+  clang libclang-rt-14-dev clang-format-16
+)
+
+missing=()
+for package in "${packages[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed"; then
+    missing+=("$package")
+  fi
+done
+
+if [ ${#missing[@]} -eq 0 ]; then
+  exit 0
+fi
+
+if [ "$(id -u)" -ne 0 ]; then
+  echo "Tavorin needs these Debian packages. Install them with:" >&2
+  echo "  sudo apt-get install -y ${missing[*]}" >&2
+  exit 1
+fi
+
+echo "Installing: ${missing[*]}"
+export DEBIAN_FRONTEND=noninteractive
+apt-get update -qq
+apt-get install -y -qq "${missing[@]}"

@@ -1,0 +1,24 @@
+#pragma once
+// Colour specs: "gr+/b", "w+/bg,r+/b", ",w/n". Slot 1 is the standard colour, slot 2 the
+// enhanced one (the current prompt, the field being edited). A spec sets only the slots it
+// gives; the empty spec resets both to white on black and black on white.
+
+#include <cstdint>
+#include <string_view>
+
+namespace tavorin {
+
+struct ColorState {
+  std::uint8_t standard = 0x07;
+  std::uint8_t enhanced = 0x70;
+  friend bool operator==(const ColorState&, const ColorState&) = default;
+};
+
+// The attribute byte of one slot such as "gr+/b" or "w+/bg*": foreground and background from
+// n b g bg r rb gr w, "+" for a bright foreground, "*" for blink. Letters are read in any case.
+std::uint8_t parse_color_slot(std::string_view slot);
+
+// `current` with the slots that `spec` gives replaced.
+ColorState apply_color_spec(ColorState current, std::string_view spec);
+
+}  // namespace tavorin

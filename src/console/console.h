@@ -1,0 +1,141 @@
+#pragma once
+// The console run-time every screen stands on: an 80x25 text screen of character and
+// attribute bytes, colour specs, saved regions, batched output, keys with time-outs and the
+// last key, key handlers, the tone service and the way out. Screens see only this class; the
+// backends behind it (terminal, window, headless) are chosen once, in main.cpp.
+
+#include <functional>
+#include <map>
+#include <string>
+#include <string_view>
+
+#include "console/color_spec.h"
+#include "platform/clock.h"
+#include "platform/display.h"
+#include "platform/key_source.h"
+#include "platform/tone_sink.h"
+
+namespace tavorin {
+
+// Thrown by Console::quit() and caught in main(), so that every backend is restored on the
+// way out by its destructor.
+struct QuitProgram {};
+
+// A saved region: for each cell, row by row, the character byte then the attribute byte.
+using ScreenImage = std::string;
+
+class Console {
+ public:
+  using KeyHandler = std::function<void()>;
+
+  Console(Display& display, KeySource& keys, Clock& clock, ToneSink& tones);
+
+  // --- Text screen ---------------------------------------------------------------------------
+  // Writes `text` from (row, column) in the standard colour; the cursor ends after the text.
+  // Text past column 79 goes on in the next row; past the last row it is dropped.
+  void write_at(int row, int column, std::string_view text);
+  // As above in the standard colour of `spec`, leaving the current colour as it is.
+  void write_at(int row, int column, std::string_view text, std::string_view spec);
+
+  void set_position(int row, int column);
+  int row() const { return cursor_.row; }
+  int column() const { return cursor_.column; }
+
+  // Applies `spec` and returns the colours in force before.
+  ColorState set_color(std::string_view spec);
+  ColorState set_color(ColorState colors);
+  ColorState color() const { return colors_; }
+
+  // Returns the previous shape.
+  CursorShape set_cursor(CursorShape shape);
+  CursorShape cursor() const { return cursor_.shape; }
+
+  ScreenImage save_region(int top, int left, int bottom, int right) const;
+  void restore_region(int top, int left, int bottom, int right, std::string_view image);
+  ScreenImage save_screen() const { return save_region(0, 0, kScreenRows - 1, kScreenColumns - 1); }
+  void restore_screen(std::string_view image) {
+    restore_region(0, 0, kScreenRows - 1, kScreenColumns - 1, image);
+  }
+
+  // Blanks in the current standard colour.
+  void clear_region(int top, int left, int bottom, int right);
+  void clear_screen() { clear_region(0, 0, kScreenRows - 1, kScreenColumns - 1); }
+
+  // Output between begin and end is shown at once, at the end. Batches nest.
+  void batch_begin();
+  void batch_end();
+
+  bool is_color() const { return display_.is_color(); }
+
+  const CellGrid& cells() const { return cells_; }
+  Cell cell(int row, int column) const;
+
+  // --- Keys ----------------------------------------------------------------------------------
+  // Waits up to `seconds` (in 1/100 s steps; 0 waits for ever) and gives the key, or 0 when
+  // none came. A key taken becomes the last key; a time-out leaves the last key as it was.
+  // Key handlers do not run here.
+  int read_key(double seconds = 0);
+  int last_key() const { return last_key_; }
+
+  // Binds `handler` to `code` for light-bar menus and field entries; an empty handler unbinds.
+  void set_key_handler(int code, KeyHandler handler);
+
+  // For menus and field entries: waits for a key, makes it the last key and, when a handler is
+  // bound to it, runs the handler and returns nothing, so the caller goes on where it was.
+  std::optional<int> read_widget_key();
+
+  // --- Settings of the light-bar menu -----------------------------------------------------------
+  int message_row() const { return message_row_; }
+  bool message_centred() const { return message_centred_; }
+  void set_message_row(int row, bool centred) {
+    message_row_ = row;
+    message_centred_ = centred;
+  }
+  bool menu_wrap() const { return menu_wrap_; }
+  void set_menu_wrap(bool wrap) { menu_wrap_ = wrap; }
+
+  // --- Sound and time ------------------------------------------------------------------------
+  // Waits for the next timer tick, then sounds `pitch_hz` for the whole ticks of
+  // `duration_ticks` (the fraction dropped, at least one); below 20 Hz the call is silent.
+  void tone(double pitch_hz, double duration_ticks);
+
+  Clock& clock() { return clock_; }
+
+  // --- Graphics ------------------------------------------------------------------------------
+  // Shows a graphics picture instead of the text screen until show_text().
+  void show_picture(const RgbImage& picture);
+  // Back to the text screen: presents the cells as they are.
+  void show_text();
+  bool showing_picture() const { return showing_picture_; }
+
+  // Ends the program (throws QuitProgram).
+  [[noreturn]] void quit();
+
+  // Makes sure the screen on the display is the one in the cells (before any wait).
+  void flush();
+
+ private:
+  void changed();
+  Cell& at(int row, int column) { return cells_[static_cast<std::size_t>(row * kScreenColumns + column)]; }
+
+  Display& display_;
+  KeySource& keys_;
+  Clock& clock_;
+  ToneSink& tones_;
+
+  CellGrid cells_{};
+  CursorState cursor_{};
+  ColorState colors_{};
+  int batch_depth_ = 0;
+  bool dirty_ = true;
+  bool showing_picture_ = false;
+
+  int last_key_ = 0;
+  std::map<int, KeyHandler> key_handlers_;
+
+  int message_row_ = 24;
+  bool message_centred_ = false;
+  bool menu_wrap_ = false;
+};
+
+}  // namespace tavorin

@@ -1,0 +1,185 @@
+#include "console/field_entry.h"
+
+#include <algorithm>
+
+#include "console/key_codes.h"
+
+namespace tavorin {
+namespace {
+
+class FieldEditor {
+ public:
+  FieldEditor(Console& console, int row, int column, std::string buffer, bool numeric,
+              const FieldOptions& options)
+      : console_(console),
+        row_(row),
+        column_(column),
+        buffer_(std::move(buffer)),
+        numeric_(numeric),
+        options_(options),
+        edit_colors_(edit_colors(console, options)) {}
+
+  // Runs the edit; on return buffer() holds what the field was left with.
+  FieldExit run() {
+    const std::string original = buffer_;
+    if (buffer_.empty()) {
+      return FieldExit::kEnter;
+    }
+    bool first_key = true;
+    for (;;) {
+      draw(edit_colors_);
+      const std::optional<int> key = console_.read_widget_key();
+      if (!key) {
+        continue;  // a key handler ran; the entry goes on with what was typed so far
+      }
+      const bool was_first = first_key;
+      first_key = false;
+      switch (*key) {
+        case key::kEnter:
+          if (check()) {
+            return FieldExit::kEnter;
+          }
+          break;
+        case key::kEsc:
+          buffer_ = original;
+          return FieldExit::kEscape;
+        case key::kLeft:
+          position_ = position_ > 0 ? position_ - 1 : 0;
+          break;
+        case key::kRight:
+          position_ = std::min(position_ + 1, last());
+          break;
+        case key::kHome:
+          position_ = 0;
+          break;
+        case key::kEnd:
+          position_ = std::min(buffer_.find_last_not_of(' ') == std::string::npos
+                                   ? 0
+                                   : buffer_.find_last_not_of(' ') + 1,
+                               last());
+          break;
+        case key::kBackspace:
+          if (position_ > 0) {
+            --position_;
+            erase_at(position_);
+          }
+          break;
+        case key::kDelete:
+          erase_at(position_);
+          break;
+        default:
+          if (const int byte = accepted(*key); byte != 0) {
+            if (numeric_ && was_first) {
+              std::fill(buffer_.begin(), buffer_.end(), ' ');
+            }
+            buffer_[position_] = static_cast<char>(byte);
+            if (position_ == last()) {
+              if (check()) {
+                return FieldExit::kTypedPast;
+              }
+              position_ = 0;  // refused: start again at the first place
+            } else {
+              ++position_;
+            }
+          } else {
+            first_key = was_first;  // a refused key changes nothing
+          }
+          break;
+      }
+    }
+  }
+
+  void draw(ColorState colors) {
+    const ColorState previous = console_.set_color(colors);
+    console_.write_at(row_, column_, buffer_);
+    console_.set_color(previous);
+    console_.set_position(row_, column_ + static_cast<int>(position_));
+  }
+
+  const std::string& buffer() const { return buffer_; }
+
+ private:
+  static ColorState edit_colors(const Console& console, const FieldOptions& options) {
+    const ColorState current = console.color();
+    if (!options.color_spec.empty()) {
+      return apply_color_spec(current, options.color_spec);
+    }
+    return ColorState{current.enhanced, current.enhanced};
+  }
+
+  std::size_t last() const { return buffer_.size() - 1; }
+
+  bool check() const { return !options_.check || options_.check(buffer_); }
+
+  int accepted(int key) const {
+    if (!key::is_printable(key)) {
+      return 0;
+    }
+    if (numeric_) {
+      return (key >= '0' && key <= '9') ? key : 0;
+    }
+    return options_.filter ? options_.filter(key) : key;
+  }
+
+  void erase_at(std::size_t at) {
+    buffer_.erase(at, 1);
+    buffer_ += ' ';
+  }
+
+  Console& console_;
+  int row_;
+  int column_;
+  std::string buffer_;
+  bool numeric_;
+  const FieldOptions& options_;
+  ColorState edit_colors_;
+  std::size_t position_ = 0;
+};
+
+ColorState shown_colors(const Console& console, const FieldOptions& options) {
+  const ColorState current = console.color();
+  if (!options.color_spec.empty()) {
+    return apply_color_spec(current, options.color_spec);
+  }
+  return current;
+}
+
+}  // namespace
+
+std::string format_number(int value, int digits) {
+  std::string text = std::to_string(value);
+  const auto width = static_cast<std::size_t>(std::max(digits, 0));
+  if (text.size() > width) {
+    return std::string(width, '*');
+  }
+  return std::string(width - text.size(), ' ') + text;
+}
+
+FieldExit enter_number(Console& console, int row, int column, int& value, int digits,
+                       const FieldOptions& options) {
+  FieldEditor editor(console, row, column, format_number(value, digits), true, options);
+  const FieldExit exit = editor.run();
+  if (exit != FieldExit::kEscape) {
+    int typed = 0;
+    for (const char c : editor.buffer()) {
+      if (c >= '0' && c <= '9') {
+        typed = typed * 10 + (c - '0');
+      }
+    }
+    value = typed;
+  }
+  FieldEditor shown(console, row, column, format_number(value, digits), true, options);
+  shown.draw(shown_colors(console, options));
+  return exit;
+}
+
+FieldExit enter_text(Console& console, int row, int column, std::string& value,
+                     const FieldOptions& options) {
+  FieldEditor editor(console, row, column, value, false, options);
+  const FieldExit exit = editor.run();
+  value = editor.buffer();
+  editor.draw(shown_colors(console, options));
+  return exit;
+}
+
+}  // namespace tavorin

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "platform/rgb_image.h"
+
+namespace tavorin {
+
+inline constexpr int kScreenRows = 25;
+inline constexpr int kScreenColumns = 80;
+
+// One character cell of the text screen: a code page 850 byte and a PC attribute byte
+// (low nibble foreground, bits 4-6 background, bit 7 blink).
+struct Cell {
+  std::uint8_t ch = ' ';
+  std::uint8_t attr = 0x07;
+  friend bool operator==(const Cell&, const Cell&) = default;
+};
+
+using CellGrid = std::array<Cell, kScreenRows * kScreenColumns>;
+
+enum class CursorShape { kOff = 0, kNormal = 1 };
+
+struct CursorState {
+  int row = 0;
+  int column = 0;
+  CursorShape shape = CursorShape::kNormal;
+  friend bool operator==(const CursorState&, const CursorState&) = default;
+};
+
+// What shows the program to the student: a terminal, a window, or a test's screen.
+class Display {
+ public:
+  virtual ~Display() = default;
+
+  // Shows the whole text screen and the cursor. Called after every change that is not inside a
+  // batch, so a backend may keep the previous grid and draw only what differs.
+  virtual void present(const CellGrid& cells, const CursorState& cursor) = 0;
+
+  // Leaves the text screen for a graphics picture; the next present() returns to text.
+  virtual void show_picture(const RgbImage& picture) = 0;
+
+  // True when the display shows colour (the PC's "is colour").
+  virtual bool is_color() const = 0;
+};
+
+}  // namespace tavorin

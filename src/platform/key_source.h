@@ -1,0 +1,21 @@
+#pragma once
+
+#include <optional>
+
+#include "platform/clock.h"
+
+namespace tavorin {
+
+// Where keys come from: the keyboard of a terminal or window, or a test's script. A key is a
+// code of the console's key table (console/key_codes.h). Keys typed while the program is busy
+// are kept, in order, for the next call.
+class KeySource {
+ public:
+  virtual ~KeySource() = default;
+
+  // The next key, waiting until `deadline` on the program's clock at most, or for ever when
+  // there is no deadline. Nothing when the deadline passed without a key.
+  virtual std::optional<int> next_key(std::optional<Clock::Duration> deadline) = 0;
+};
+
+}  // namespace tavorin

@@ -1,0 +1,1 @@
+#include "platform/tone_sink.h"

@@ -1,0 +1,16 @@
+#pragma once
+
+namespace tavorin {
+
+// Where the console's tone service sends its tones: a sound card, or a recorder in tests.
+class ToneSink {
+ public:
+  virtual ~ToneSink() = default;
+
+  // Waits for the next boundary of the 18.2065 Hz timer-tick grid, then sounds `pitch_hz` for
+  // `duration_ticks` whole ticks (at least 1), and returns when that has played. A pitch below
+  // 20 Hz is silence of the same length. Consecutive calls join without gaps of their own.
+  virtual void play(int pitch_hz, int duration_ticks) = 0;
+};
+
+}  // namespace tavorin
