@@ -98,7 +98,6 @@ class FieldEditor {
 
   const std::string& buffer() const { return buffer_; }
 
- private:
   static ColorState edit_colors(const Console& console, const FieldOptions& options) {
     const ColorState current = console.color();
     if (!options.color_spec.empty()) {
@@ -106,6 +105,8 @@ class FieldEditor {
     }
     return ColorState{current.enhanced, current.enhanced};
   }
+
+ private:
 
   std::size_t last() const { return buffer_.size() - 1; }
 
@@ -171,6 +172,17 @@ FieldExit enter_number(Console& console, int row, int column, int& value, int di
   FieldEditor shown(console, row, column, format_number(value, digits), true, options);
   shown.draw(shown_colors(console, options));
   return exit;
+}
+
+void show_number_field(Console& console, int row, int column, int value, int digits,
+                       const FieldOptions& options) {
+  show_text_field(console, row, column, format_number(value, digits), options);
+}
+
+void show_text_field(Console& console, int row, int column, std::string_view value,
+                     const FieldOptions& options) {
+  FieldEditor shown(console, row, column, std::string(value), false, options);
+  shown.draw(FieldEditor::edit_colors(console, options));
 }
 
 FieldExit enter_text(Console& console, int row, int column, std::string& value,

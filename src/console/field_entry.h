@@ -36,3 +36,14 @@ FieldExit enter_text(Console& console, int row, int column, std::string& value,
 std::string format_number(int value, int digits);
 
 }  // namespace tavorin
+
+namespace tavorin {
+
+// Shows a field as it stands before its entry runs, in the colour the entry will edit it in,
+// so that a dialog drawn in one batch shows its field with the rest.
+void show_number_field(Console& console, int row, int column, int value, int digits,
+                       const FieldOptions& options = {});
+void show_text_field(Console& console, int row, int column, std::string_view value,
+                     const FieldOptions& options = {});
+
+}  // namespace tavorin

@@ -7,6 +7,7 @@
 #include "console/console.h"
 #include "morse/alphabets.h"
 #include "shell/color_scheme.h"
+#include "shell/site_texts.h"
 
 namespace tavorin {
 
@@ -29,6 +30,10 @@ struct ProgramState {
   int A = 0;       // the key read while the splash picture waits
 
   Alphabets alphabets;
+
+  SiteTexts texts;
+  // A line the start screen adds below the credits, such as the sound device being missing.
+  std::string start_notice;
 };
 
 // The number a text such as PON or TRA reads as ("0.9" is 0.9; no number reads as 0).

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <string_view>
+
+namespace tavorin {
+
+struct ProgramState;
+
+// Shows the character being trained in large block letters in the "Letra" window (rows 8-19,
+// columns 40-59), the glyph at rows 11-18 from column 46. `shown` is one code page 850
+// character as the character table shows it. Leaves the window on the screen.
+void DISPLAY_(ProgramState& state, std::string_view shown);
+
+// Writes `text` in large letters on rows row + 1 to row + 8 from `column`, eight columns per
+// character, each set pixel as `fill` and each clear one as a blank, in the standard colour
+// of `spec`. The colour is as it was on return.
+void BANNER_(ProgramState& state, int row, int column, std::string_view text, std::string_view spec,
+             std::string_view fill);
+
+}  // namespace tavorin
