@@ -6,6 +6,7 @@
 
 #include "console/console.h"
 #include "morse/alphabets.h"
+#include "native/random.h"
 #include "shell/color_scheme.h"
 #include "shell/site_texts.h"
 
@@ -30,6 +31,9 @@ struct ProgramState {
   int A = 0;       // the key read while the splash picture waits
 
   Alphabets alphabets;
+
+  int status_port = 0x3DA;  // display status register: 0x3BA on a monochrome display
+  RandomGenerator random{console.clock()};  // RANDOM's state, 0x5555 at start
 
   SiteTexts texts;
   // A line the start screen adds below the credits, such as the sound device being missing.
