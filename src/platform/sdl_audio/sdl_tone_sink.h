@@ -14,9 +14,12 @@ namespace tavorin {
 
 // The tone service through an SDL audio device. The device's sample counter is the clock of
 // the sound: tones are placed on the tick grid laid out in samples, and the device's callback
-// renders them, so every tone and silence lasts exactly its number of samples however late the
-// program wakes. The device stays open and running (rendering silence between tones) from
-// open() to destruction, so nothing is lost to a device waking up.
+// renders them, so every tone and silence lasts exactly its number of samples, whenever the
+// program's thread happens to run. A request made within the tick of alignment silence after
+// the previous tone (less one device buffer) follows it exactly as on the virtual clock; a
+// later one starts on the first boundary still to be played. The device stays open and running
+// (rendering silence between tones) from open() to destruction, so nothing is lost to a device
+// waking up. One thread plays at a time, as the program has only one.
 class SdlToneSink final : public ToneSink {
  public:
   // Opens the audio device SDL's own variables choose (SDL_AUDIODRIVER and the rest). Returns
