@@ -5,6 +5,7 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
@@ -58,27 +59,40 @@ TEST_F(DiskAudio, WritesTheTonesOnTheTickGridSampleForSample) {
   // A dot, an element gap, a two-tick dash at another pitch: about eight ticks in all.
   const Request requests[] = {{1000, 1}, {10, 1}, {700, 2}};
   int rate = 0;
+  std::int64_t buffer = 0;
   {
     std::string error;
     const std::unique_ptr<SdlToneSink> sink = SdlToneSink::open(error);
     ASSERT_NE(sink, nullptr) << error;
     EXPECT_EQ(sink->driver_name(), "disk");
     rate = sink->sample_rate_hz();
+    buffer = sink->buffer_samples();
     for (const Request& r : requests) {
       sink->play(r.pitch_hz, r.duration_ticks);
     }
   }
-  const std::vector<float> samples = written();
+  const std::vector<float> written_samples = written();
+  ASSERT_GT(buffer, 0);
 
-  // The device was rendering silence before the first tone, so that tone starts wherever the
-  // program found the timeline; its ramp starts on exactly zero, and it must begin on a boundary.
-  const auto first_sound =
-      std::find_if(samples.begin(), samples.end(), [](float s) { return s != 0.0f; });
-  ASSERT_NE(first_sound, samples.end()) << "nothing sounded";
-  const auto start = static_cast<std::int64_t>(first_sound - samples.begin()) - 1;
+  // SDL's audio thread writes silent buffers while the device is still paused, before the sink's
+  // timeline (its first callback) begins: a whole number of buffers, usually none or one. The
+  // first tone starts wherever the program found the timeline, on a boundary, with its ramp
+  // starting on exactly zero.
+  const auto first_sound = std::find_if(written_samples.begin(), written_samples.end(),
+                                        [](float s) { return s != 0.0f; });
+  ASSERT_NE(first_sound, written_samples.end()) << "nothing sounded";
+  const auto start_in_file = static_cast<std::int64_t>(first_sound - written_samples.begin()) - 1;
   ToneTimeline expected(rate);
+  std::int64_t lead_in = 0;
+  while (lead_in <= start_in_file && expected.tick_boundary(expected.first_tick_from(
+                                         start_in_file - lead_in)) != start_in_file - lead_in) {
+    lead_in += buffer;
+  }
+  ASSERT_LE(lead_in, start_in_file) << "the first tone is off the tick grid";
+  EXPECT_LE(lead_in, 4 * buffer) << "more paused buffers than SDL's start-up accounts for";
+  const std::vector<float> samples(written_samples.begin() + lead_in, written_samples.end());
+  const std::int64_t start = start_in_file - lead_in;
   const std::int64_t start_tick = expected.first_tick_from(start);
-  ASSERT_EQ(expected.tick_boundary(start_tick), start) << "the first tone is off the tick grid";
 
   // From there on, each request follows the previous one after one tick of alignment, and the
   // file holds exactly what the renderer makes of that schedule.
@@ -99,7 +113,8 @@ TEST_F(DiskAudio, WritesTheTonesOnTheTickGridSampleForSample) {
       ++differing;
     }
   }
-  EXPECT_EQ(differing, 0u) << "first at sample " << first_difference << " of " << samples.size();
+  EXPECT_EQ(differing, 0u) << "first at sample " << first_difference << " of " << samples.size()
+                           << ", after " << lead_in << " samples written while paused";
 }
 
 TEST(SdlToneSink, NoDeviceGivesTheReasonAndLeavesSdlAsItWas) {
