@@ -116,7 +116,7 @@ TEST(Display, DrawsTheThreeAccentedLettersByHand) {
   }
 }
 
-TEST(Banner, WritesCaptionsInLargeLettersExactlyOverTheirColumns) {
+TEST(BannerCaption, WritesCaptionsInLargeLettersExactlyOverTheirColumns) {
   struct Case {
     std::string_view word;
     int column;
@@ -149,7 +149,7 @@ TEST(Banner, WritesCaptionsInLargeLettersExactlyOverTheirColumns) {
   }
 }
 
-TEST(Banner, CertoAsTheStudentSeesIt) {
+TEST(BannerCaption, CertoAsTheStudentSeesIt) {
   MainScreen m;
   BANNER_(m.state, 8, 20, "CERTO", m.state.colors.CMENSBOX1, "█"_cp);
   m.h.console.flush();
@@ -164,7 +164,7 @@ TEST(Banner, CertoAsTheStudentSeesIt) {
   }
 }
 
-TEST(Banner, TrimsTheTextNotTheRows) {
+TEST(BannerCaption, TrimsTheTextNotTheRows) {
   MainScreen m;
   BANNER_(m.state, 0, 0, "  A ", "w/n", "#");
   MainScreen plain;
