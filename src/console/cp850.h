@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace tavorin {
@@ -66,6 +67,10 @@ constexpr std::optional<std::uint8_t> unicode_to_cp850(char32_t code_point) {
 }
 
 constexpr char32_t cp850_to_unicode(std::uint8_t byte) { return kCp850ToUnicode[byte]; }
+
+// A UTF-8 text from outside (a file name, a message) as code page 850 bytes for the screen;
+// characters the page lacks, and malformed sequences, become "?".
+std::string utf8_to_cp850(std::string_view utf8);
 
 namespace detail {
 

@@ -104,7 +104,7 @@ Alphabets build_alphabets() {
 }
 
 int lookup_combined(const Alphabets& alphabets, unsigned char typed) {
-  const unsigned char key = (typed >= 'A' && typed <= 'Z') ? typed - 'A' + 'a' : typed;
+  const auto key = static_cast<unsigned char>((typed >= 'A' && typed <= 'Z') ? typed - 'A' + 'a' : typed);
   for (std::size_t i = 0; i < alphabets.SOMM99A.size(); ++i) {
     const std::string& accepted = alphabets.SOMM99A[i];
     if (!accepted.empty() && static_cast<unsigned char>(accepted[0]) == key) {

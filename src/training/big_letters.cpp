@@ -1,9 +1,100 @@
 #include "training/big_letters.h"
 
-namespace tavorin {
+#include <array>
+#include <string>
 
-// The big letters are not drawn yet.
-void DISPLAY_(ProgramState&, std::string_view) {}
-void BANNER_(ProgramState&, int, int, std::string_view, std::string_view, std::string_view) {}
+#include "console/cp850.h"
+#include "native/banner.h"
+#include "screenkit/boxwork.h"
+#include "shell/program_state.h"
+
+namespace tavorin {
+namespace {
+
+constexpr int kGlyphTop = 11;
+constexpr int kGlyphColumn = 46;
+
+// The three lesson characters the ROM font lacks, drawn by hand. Each row is written from
+// the glyph column and covers only its own cells; "à" has six rows.
+struct HandDrawn {
+  std::string_view shown;
+  std::array<std::string_view, 8> rows;
+  int height;
+};
+
+constexpr std::array<HandDrawn, 3> kHandDrawn = {{
+    {"Ç"_cp,
+     {"  ■■■■"_cp, " ■■  ■■"_cp, "■■"_cp, "■■"_cp, "■■"_cp, " ■■  ■■"_cp, " ■■■■■"_cp, "■■■"_cp},
+     8},
+    {"É"_cp,
+     {"   ■■"_cp, "■■■■■■"_cp, "■■"_cp, "■■"_cp, "■■■■"_cp, "■■"_cp, "■■"_cp, "■■■■■■"_cp},
+     8},
+    {"à"_cp, {" ■■"_cp, "  ■■■■"_cp, "     ■■"_cp, "  ■■■■■"_cp, " ■■  ■■"_cp, "  ■■■ ■■"_cp}, 6},
+}};
+
+std::string_view trim_blanks(std::string_view text) {
+  const std::size_t first = text.find_first_not_of(' ');
+  if (first == std::string_view::npos) {
+    return {};
+  }
+  return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
+// Row k (1-8) of the trimmed text in big letters, each set pixel shown as `fill`. Only the
+// text is trimmed, never the row: every row keeps its eight cells per character, so a glyph
+// whose pixels start right of its cell stays where the font puts it.
+std::string big_row(int k, std::string_view text, std::string_view fill) {
+  const std::string pixels = BANNER(k, trim_blanks(text));
+  std::string row;
+  row.reserve(pixels.size() * fill.size());
+  for (const char cell : pixels) {
+    if (cell == '\xB2') {
+      row += fill;
+    } else {
+      row += cell;
+    }
+  }
+  return row;
+}
+
+}  // namespace
+
+void DISPLAY_(ProgramState& state, std::string_view shown) {
+  Console& console = state.console;
+  const ColorState remembered_colors = console.color();
+  const CursorShape remembered_cursor = console.set_cursor(CursorShape::kOff);
+
+  BOXWORK(state, 8, 40, 19, 59, kWindowBox, "Letra", true);
+  console.set_color(state.colors.CFOREBOX);
+
+  const HandDrawn* hand_drawn = nullptr;
+  for (const HandDrawn& glyph : kHandDrawn) {
+    if (glyph.shown == shown) {
+      hand_drawn = &glyph;
+    }
+  }
+  if (hand_drawn == nullptr) {
+    for (int k = 1; k <= 8; ++k) {
+      console.write_at(kGlyphTop - 1 + k, kGlyphColumn, big_row(k, shown, "■"_cp));
+    }
+  } else {
+    for (int i = 0; i < hand_drawn->height; ++i) {
+      console.write_at(kGlyphTop + i, kGlyphColumn, hand_drawn->rows[static_cast<std::size_t>(i)]);
+    }
+  }
+
+  console.set_cursor(remembered_cursor);
+  console.set_color(remembered_colors);
+}
+
+void BANNER_(ProgramState& state, int row, int column, std::string_view text, std::string_view spec,
+             std::string_view fill) {
+  Console& console = state.console;
+  const ColorState remembered_colors = console.set_color(spec);
+  for (int k = 1; k <= 8; ++k) {
+    console.write_at(row + k, column, big_row(k, text, fill));
+  }
+  console.set_color(remembered_colors);
+}
 
 }  // namespace tavorin

@@ -89,3 +89,16 @@ TEST(Console, ToneDropsTheFractionAndLastsAtLeastOneTick) {
 
 }  // namespace
 }  // namespace tavorin
+
+namespace tavorin {
+namespace {
+
+TEST(Cp850, Utf8FromOutsideBecomesScreenBytes) {
+  EXPECT_EQ(utf8_to_cp850("/home/joão/€x"), "/home/jo\xC6o/?x");
+  EXPECT_EQ(utf8_to_cp850("a\xC3"), "a?");         // truncated sequence
+  EXPECT_EQ(utf8_to_cp850("\xFF\x80z"), "??z");
+  EXPECT_EQ("Digitação"_cp, "Digita\x87\xC6o");
+}
+
+}  // namespace
+}  // namespace tavorin

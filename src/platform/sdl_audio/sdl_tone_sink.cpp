@@ -1,0 +1,95 @@
+#include "platform/sdl_audio/sdl_tone_sink.h"
+
+#include <SDL.h>
+
+#include <span>
+
+namespace tavorin {
+namespace {
+
+// A rate most devices run at natively; the device may pick another, and the grid follows it.
+constexpr int kWantedRateHz = 48'000;
+// About 11 ms a buffer: well under the tick of alignment silence before each tone, which is the
+// slack the program has to ask for the next tone after the previous one is handed over.
+constexpr Uint16 kWantedBufferSamples = 512;
+
+}  // namespace
+
+std::unique_ptr<SdlToneSink> SdlToneSink::open(std::string& error) {
+  SDL_SetHint(SDL_HINT_AUDIO_DEVICE_APP_NAME, "Tavorin");
+  SDL_SetHint(SDL_HINT_AUDIO_DEVICE_STREAM_NAME, "Morse");
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+    error = SDL_GetError();
+    return nullptr;
+  }
+  // From here on the sink owns one reference to the audio subsystem and gives it back.
+  std::unique_ptr<SdlToneSink> sink(new SdlToneSink);
+
+  SDL_AudioSpec wanted{};
+  wanted.freq = kWantedRateHz;
+  wanted.format = AUDIO_F32SYS;
+  wanted.channels = 1;
+  wanted.samples = kWantedBufferSamples;
+  wanted.callback = &SdlToneSink::fill;
+  wanted.userdata = sink.get();
+  SDL_AudioSpec obtained{};
+  // SDL converts format and channels if the device wants others, so the callback always
+  // renders mono floats; the rate is the device's own, so that no resampler smears the edges.
+  sink->device_ =
+      SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
+  if (sink->device_ == 0) {
+    error = SDL_GetError();
+    return nullptr;
+  }
+  sink->sample_rate_hz_ = obtained.freq;
+  sink->buffer_samples_ = obtained.samples;
+  const char* driver = SDL_GetCurrentAudioDriver();
+  sink->driver_name_ = driver != nullptr ? driver : "";
+  {
+    std::lock_guard lock(sink->mutex_);
+    sink->timeline_.emplace(obtained.freq);
+  }
+  // The device opens paused; from now on the callback runs until the device is closed.
+  SDL_PauseAudioDevice(sink->device_, 0);
+  return sink;
+}
+
+SdlToneSink::~SdlToneSink() {
+  if (device_ != 0) {
+    // Joins SDL's audio thread, so no callback can touch this object afterwards.
+    SDL_CloseAudioDevice(device_);
+  }
+  SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+void SdlToneSink::play(int pitch_hz, int duration_ticks) {
+  std::unique_lock lock(mutex_);
+  const TimelineTone tone = timeline_->add(pitch_hz, duration_ticks, rendered_samples_);
+  awaited_end_ = tone.end_sample;
+  // SDL keeps calling back even when the device is lost (it discards the output), so this wait
+  // always ends.
+  played_.wait(lock, [&] { return rendered_samples_ >= tone.end_sample; });
+}
+
+void SdlToneSink::fill(void* self, std::uint8_t* stream, int length_bytes) {
+  auto& sink = *static_cast<SdlToneSink*>(self);
+  // SDL hands over its buffer in the callback format asked for: mono 32-bit floats.
+  const std::span<float> out(reinterpret_cast<float*>(stream),
+                             static_cast<std::size_t>(length_bytes) / sizeof(float));
+  bool wake = false;
+  {
+    std::lock_guard lock(sink.mutex_);
+    sink.timeline_->render(sink.rendered_samples_, out);
+    sink.rendered_samples_ += static_cast<std::int64_t>(out.size());
+    sink.timeline_->forget_before(sink.rendered_samples_);
+    if (sink.awaited_end_ && sink.rendered_samples_ >= *sink.awaited_end_) {
+      sink.awaited_end_.reset();
+      wake = true;
+    }
+  }
+  if (wake) {
+    sink.played_.notify_one();
+  }
+}
+
+}  // namespace tavorin

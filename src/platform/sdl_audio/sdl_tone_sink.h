@@ -1,0 +1,62 @@
+#pragma once
+
+#include <condition_variable>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+
+#include "platform/sdl_audio/tone_timeline.h"
+#include "platform/tone_sink.h"
+
+namespace tavorin {
+
+// The tone service through an SDL audio device. The device's sample counter is the clock of
+// the sound: tones are placed on the tick grid laid out in samples, and the device's callback
+// renders them, so every tone and silence lasts exactly its number of samples, whenever the
+// program's thread happens to run. A request made within the tick of alignment silence after
+// the previous tone (less one device buffer) follows it exactly as on the virtual clock; a
+// later one starts on the first boundary still to be played. The device stays open and running
+// (rendering silence between tones) from open() to destruction, so nothing is lost to a device
+// waking up. One thread plays at a time, as the program has only one.
+class SdlToneSink final : public ToneSink {
+ public:
+  // Opens the audio device SDL's own variables choose (SDL_AUDIODRIVER and the rest). Returns
+  // nullptr and a reason in `error` when no device opens. Initialises only SDL's audio subsystem,
+  // and gives it back on destruction, so other SDL users can come and go independently.
+  static std::unique_ptr<SdlToneSink> open(std::string& error);
+
+  ~SdlToneSink() override;
+  SdlToneSink(const SdlToneSink&) = delete;
+  SdlToneSink& operator=(const SdlToneSink&) = delete;
+
+  // Returns once the tone's last sample has been handed to the device, which plays it one
+  // device buffer later; a program that keeps calling keeps pace with the sound.
+  void play(int pitch_hz, int duration_ticks) override;
+
+  int sample_rate_hz() const { return sample_rate_hz_; }
+  int buffer_samples() const { return buffer_samples_; }
+  const std::string& driver_name() const { return driver_name_; }
+
+ private:
+  SdlToneSink() = default;
+
+  // SDL's audio callback, on SDL's audio thread: `self` is the sink.
+  static void fill(void* self, std::uint8_t* stream, int length_bytes);
+
+  std::uint32_t device_ = 0;
+  int sample_rate_hz_ = 0;
+  int buffer_samples_ = 0;
+  std::string driver_name_;
+
+  std::mutex mutex_;
+  std::condition_variable played_;
+  // Guarded by mutex_: the schedule, the first sample not yet rendered, and the end of the tone
+  // play() waits for.
+  std::optional<ToneTimeline> timeline_;
+  std::int64_t rendered_samples_ = 0;
+  std::optional<std::int64_t> awaited_end_;
+};
+
+}  // namespace tavorin

@@ -1,0 +1,69 @@
+#pragma once
+// The tone service's sound, as a function of the sample counter: tones are placed on the timer-tick
+// grid laid out in samples, and any block of samples can be rendered from the schedule alone.
+// No device and no clock: the sample counter is the time.
+
+#include <cstdint>
+#include <deque>
+#include <span>
+#include <vector>
+
+namespace tavorin {
+
+// One tone (or silence) as placed on the timeline. Samples run over [start_sample, end_sample).
+struct TimelineTone {
+  std::int64_t start_tick = 0;
+  int duration_ticks = 0;
+  int pitch_hz = 0;
+  bool audible = false;
+  std::int64_t start_sample = 0;
+  std::int64_t end_sample = 0;
+};
+
+class ToneTimeline {
+ public:
+  // Peak amplitude of a tone, in full scale: loud enough to hear, with room for a mixer.
+  static constexpr float kAmplitude = 0.5f;
+  // Length of the raised-cosine rise and of the fall: long enough that a keyed tone does not
+  // click, short enough that a one-tick dot still sounds as a dot.
+  static constexpr double kRampSeconds = 0.004;
+  // Below this a pitch is a silent wait, as the tone service requires.
+  static constexpr int kLowestAudibleHz = 20;
+
+  explicit ToneTimeline(int sample_rate_hz);
+
+  int sample_rate_hz() const { return sample_rate_hz_; }
+  int ramp_samples() const { return static_cast<int>(ramp_.size()); }
+
+  // The sample on which tick `tick` begins: round(tick * rate * 65536 / 1193182).
+  std::int64_t tick_boundary(std::int64_t tick) const;
+  // The first tick whose boundary is at or after `sample`.
+  std::int64_t first_tick_from(std::int64_t sample) const;
+
+  // Places the next tone: on the first tick boundary strictly after the end of the previous tone
+  // (so consecutive tones keep the one tick of alignment silence the hardware timer gave), and
+  // not before `earliest_sample`, the first sample not yet handed to the device. A duration below
+  // one tick counts as one. Returns the placement.
+  TimelineTone add(int pitch_hz, int duration_ticks, std::int64_t earliest_sample);
+
+  // Writes samples [position, position + out.size()) of the schedule: tones where placed,
+  // silence elsewhere. The same sample always renders the same value whatever the block size.
+  void render(std::int64_t position, std::span<float> out) const;
+
+  // Drops the tones that end at or before `sample`; they can no longer be rendered afterwards.
+  void forget_before(std::int64_t sample);
+
+  // End of the last tone placed, or -1 before the first.
+  std::int64_t end_sample() const { return end_sample_; }
+
+ private:
+  void render_tone(const TimelineTone& tone, std::int64_t position, std::span<float> out) const;
+  float envelope(std::int64_t index, std::int64_t length) const;
+
+  int sample_rate_hz_;
+  std::vector<float> ramp_;  // rising half of the raised cosine, from exactly 0
+  std::deque<TimelineTone> tones_;
+  std::int64_t end_sample_ = -1;
+};
+
+}  // namespace tavorin

@@ -1,0 +1,116 @@
+#include "console/light_bar_menu.h"
+
+#include <gtest/gtest.h>
+
+#include "console/key_codes.h"
+#include "platform/headless/headless_console.h"
+
+namespace tavorin {
+namespace {
+
+// Three prompts on one row, the way the small menus of the program are laid out.
+class LightBarMenuTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    console().set_message_row(23, true);
+    console().set_menu_wrap(true);
+    console().set_color("w+/b,r+/b");
+  }
+  Console& console() { return h.console; }
+  int run_menu(int initial = 1) {
+    LightBarMenu menu(console());
+    menu.prompt(5, 10, "Alfa", "primeira");
+    menu.prompt(5, 20, " Beta", "segunda mensagem");
+    menu.prompt(5, 30, "Tango", "");
+    return menu.run(initial);
+  }
+  bool lit(int column) const { return h.attr(5, column) == 0x1C; }
+
+  HeadlessConsole h;
+};
+
+TEST_F(LightBarMenuTest, KeysMoveWrapAndChoose) {
+  struct Case {
+    std::vector<int> keys;
+    int initial;
+    int choice;
+  };
+  const Case cases[] = {
+      {{key::kEnter}, 1, 1},
+      {{key::kDown, key::kEnter}, 1, 2},
+      {{key::kRight, key::kRight, key::kPgDn}, 1, 3},
+      {{key::kUp, key::kEnter}, 1, 3},     // wraps from the first to the last
+      {{key::kDown, key::kPgUp}, 3, 1},    // and from the last to the first
+      {{key::kEnd, key::kLeft, key::kEnter}, 1, 2},
+      {{key::kEnd, key::kHome, key::kEnter}, 1, 1},
+      {{key::kEsc}, 2, 0},
+      {{key::kEnter}, 0, 1},               // no valid initial choice starts on the first
+      {{key::kEnter}, 7, 1},
+      {{'t'}, 1, 3},                       // first letter, any case
+      {{'B'}, 1, 2},                       // first non-blank character
+      {{'x', 'a'}, 2, 1},                  // a letter no prompt starts with is ignored
+  };
+  for (const Case& c : cases) {
+    for (const int k : c.keys) {
+      h.keys.press(k);
+    }
+    EXPECT_EQ(run_menu(c.initial), c.choice) << "initial " << c.initial << ", first key "
+                                             << c.keys.front();
+    EXPECT_TRUE(h.keys.empty());
+  }
+}
+
+TEST_F(LightBarMenuTest, LightsTheCurrentPromptAndShowsItsMessageCentred) {
+  h.keys.press(key::kDown);
+  h.keys.press(key::kUp);
+  h.keys.press(key::kDown);
+  h.keys.press(key::kEnter);
+  EXPECT_EQ(run_menu(), 2);
+  EXPECT_FALSE(lit(10));
+  EXPECT_TRUE(lit(20));
+  EXPECT_EQ(h.attr(5, 30), 0x1F);
+  // "segunda mensagem" is 16 long: (79 - 16) div 2 = 31. The longer first message is gone.
+  EXPECT_EQ(h.row_text(23), std::string(31, ' ') + "segunda mensagem" + std::string(33, ' '));
+}
+
+TEST_F(LightBarMenuTest, APromptWithoutMessageBlanksThePreviousOne) {
+  h.keys.press(key::kEnd);
+  h.keys.press(key::kEnter);
+  EXPECT_EQ(run_menu(), 3);
+  EXPECT_EQ(h.row_text(23), std::string(80, ' '));
+}
+
+TEST_F(LightBarMenuTest, AKeyHandlerRunsInsideTheMenuWhichThenGoesOn) {
+  int calls = 0;
+  console().set_key_handler(key::kF1, [&] {
+    ++calls;
+    EXPECT_TRUE(lit(20));  // the menu is drawn as it was when the key came
+  });
+  h.keys.press(key::kDown);
+  h.keys.press(key::kF1);
+  h.keys.press(key::kEnter);
+  EXPECT_EQ(run_menu(), 2);
+  EXPECT_EQ(calls, 1);
+  EXPECT_EQ(console().last_key(), key::kEnter);
+}
+
+TEST_F(LightBarMenuTest, WithoutWrapTheBarStopsAtTheEnds) {
+  console().set_menu_wrap(false);
+  h.keys.press(key::kUp);
+  h.keys.press(key::kEnter);
+  EXPECT_EQ(run_menu(), 1);
+}
+
+TEST_F(LightBarMenuTest, TurnsTheCursorOffWhileRunningAndBackAfter) {
+  console().set_cursor(CursorShape::kNormal);
+  h.keys.set_responder([&]() -> std::optional<ScriptedKey> {
+    EXPECT_EQ(h.display.cursor().shape, CursorShape::kOff);
+    h.keys.set_responder(nullptr);
+    return ScriptedKey{key::kEnter, std::nullopt};
+  });
+  run_menu();
+  EXPECT_EQ(console().cursor(), CursorShape::kNormal);
+}
+
+}  // namespace
+}  // namespace tavorin

@@ -1,0 +1,351 @@
+#include <gtest/gtest.h>
+
+#include "console/cp850.h"
+#include "console/key_codes.h"
+#include "platform/headless/headless_console.h"
+#include "platform/timer_ticks.h"
+#include "shell/confirm.h"
+#include "shell/main_menu.h"
+#include "shell/main_screen.h"
+#include "shell/program_state.h"
+#include "shell/tavorin.h"
+#include "shell/tone_dialog.h"
+
+namespace tavorin {
+namespace {
+
+constexpr std::uint8_t kYellowOnBlue = 0x1E;
+constexpr std::uint8_t kBrightWhiteOnBlue = 0x1F;
+constexpr std::uint8_t kBrightRedOnBlue = 0x1C;
+constexpr std::uint8_t kBrightBlueOnBlue = 0x19;
+constexpr std::uint8_t kBlackOnBlue = 0x10;
+
+class ShellTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    h.console.set_message_row(23, true);
+    h.console.set_menu_wrap(true);
+  }
+  // Runs the whole program until it asks for a key the script does not have, or quits.
+  bool run_program() {
+    try {
+      TAVORIN(state);
+    } catch (const ScriptExhausted&) {
+      return false;
+    } catch (const QuitProgram&) {
+      return true;
+    }
+  }
+
+  HeadlessConsole h;
+  ProgramState state{h.console};
+};
+
+TEST_F(ShellTest, ToneDialogRangeRule) {
+  struct Case {
+    std::vector<int> keys;
+    int pitch;
+  };
+  const Case cases[] = {
+      {{key::kEnter}, 1000},
+      {{key::kEsc}, 1000},
+      {{'4', '9', '9', key::kEnter}, 1000},  // below the range: the default, not 500
+      {{'5', '0', '0', key::kEnter}, 500},
+      {{'1', '9', '0', '0'}, 1900},          // the fourth digit leaves the field
+      {{'1', '9', '0', '1'}, 1900},
+      {{'9', '9', '9', '9'}, 1900},
+      {{'0', key::kEnter}, 1000},
+      {{'7', '5', '0', key::kEnter}, 750},
+  };
+  for (const Case& c : cases) {
+    for (const int k : c.keys) {
+      h.keys.press(k);
+    }
+    EXPECT_EQ(TONALIDADE(state), c.pitch) << "first key " << c.keys.front();
+  }
+}
+
+TEST_F(ShellTest, ToneDialogLayoutAndWhatItGivesBack) {
+  h.console.write_at(3, 10, "start line behind the dialog");
+  const ScreenImage before = h.console.save_screen();
+  h.keys.set_responder([&]() -> std::optional<ScriptedKey> {
+    EXPECT_EQ(h.text(10, 33, 45), "Configuraçäo!");
+    EXPECT_EQ(h.attr(10, 33), 0x3E);  // gr+/bg
+    EXPECT_EQ(h.text(12, 22, 53), "Qual a tonalidade desejada: 1000");
+    EXPECT_EQ(h.attr(12, 22), 0x3F);  // w+/bg
+    EXPECT_EQ(h.attr(12, 50), 0x07);  // the field being edited, w/n
+    EXPECT_EQ(h.display.cursor(), (CursorState{12, 50, CursorShape::kNormal}));
+    EXPECT_EQ(h.text(13, 22, 54), "Valores na faixa de audio audivel");
+    EXPECT_EQ(h.text(17, 20, 58), "Näo passe para a proxima aula sem saber");
+    EXPECT_EQ(h.text(18, 25, 53), "efetivamente a Aula anterior.");
+    EXPECT_EQ(h.attr(20, 11), 0x08);  // shadow below
+    EXPECT_EQ(h.attr(10, 72), 0x08);  // and to the right
+    h.keys.set_responder(nullptr);
+    return ScriptedKey{key::kEnter, std::nullopt};
+  });
+  h.console.set_cursor(CursorShape::kOff);
+  TONALIDADE(state);
+  EXPECT_EQ(h.console.save_screen(), before);
+  EXPECT_EQ(h.console.cursor(), CursorShape::kOff);
+  EXPECT_EQ(h.console.color(), apply_color_spec({}, "w+/bg,w/n"));
+}
+
+TEST_F(ShellTest, MainScreenCellsAndColours) {
+  draw_main_screen(state);
+  EXPECT_EQ(h.text(0, 0, 1), "┌─");
+  EXPECT_EQ(h.attr(0, 0), kBrightBlueOnBlue);
+  EXPECT_EQ(h.attr(0, 79), kBlackOnBlue);       // raised outer frame
+  EXPECT_EQ(h.attr(24, 40), kBlackOnBlue);
+  EXPECT_EQ(h.attr(6, 1), kBlackOnBlue);        // sunken menu panel
+  EXPECT_EQ(h.attr(22, 20), kBrightBlueOnBlue);
+  EXPECT_EQ(h.text(8, 11, 24), "TAVORIN - MENU");
+  EXPECT_EQ(h.attr(8, 11), kYellowOnBlue);
+  EXPECT_EQ(h.text(8, 59, 75), "Repetidora PY9RSA");
+  for (int row = 2; row <= 4; ++row) {
+    const std::string& line = state.texts.club[static_cast<std::size_t>(row - 2)];
+    const int column = (80 - static_cast<int>(line.size())) / 2;
+    EXPECT_EQ(h.byte(row, column), static_cast<std::uint8_t>(line[0])) << row;
+    EXPECT_EQ(h.attr(row, column), kYellowOnBlue) << row;
+  }
+  // The logo: only "┐" and blanks, within its two blocks, in the background colour.
+  for (int row = 7; row <= 20; ++row) {
+    const int last = row <= 13 ? 55 : 76;
+    for (int column = 40; column <= 77; ++column) {
+      if (row == 8 || row == 10 || row == 11) {
+        if (column >= 59) {
+          continue;  // the repeater panel
+        }
+      }
+      const std::uint8_t ch = h.byte(row, column);
+      if (ch == 0xBF) {
+        EXPECT_GE(column, 41);
+        EXPECT_LE(column, last) << row;
+        EXPECT_EQ(h.attr(row, column), kBrightBlueOnBlue);
+      } else {
+        EXPECT_EQ(ch, ' ') << row << "," << column;
+      }
+    }
+  }
+  EXPECT_EQ(h.byte(7, 41), 0xBF);
+  EXPECT_EQ(h.byte(20, 74), 0xBF);
+}
+
+TEST_F(ShellTest, MainMenuButtonsPromptsAndMessages) {
+  draw_main_screen(state);
+  h.keys.press(key::kDown);
+  h.keys.press(key::kEsc);
+  EXPECT_EQ(MYMENU(state, 1), 0);
+  EXPECT_EQ(h.text(10, 2, 10), "┌───────┐");
+  EXPECT_EQ(h.text(11, 5, 7), "1ª ");
+  EXPECT_EQ(h.attr(11, 5), kBrightWhiteOnBlue);
+  EXPECT_EQ(h.attr(11, 14), kBrightRedOnBlue);  // "2ª " lit
+  EXPECT_EQ(h.text(20, 15, 20), "Textos");
+  EXPECT_EQ(h.text(20, 27, 34), "Terminar");
+  EXPECT_EQ(h.text(23, 0, 79), "│ Letras:  B  D  V" + std::string(59, ' ') + "  │");
+  EXPECT_EQ(MYMENU(state, 2), std::nullopt);
+}
+
+TEST_F(ShellTest, MainMenuFirstLetterChoices) {
+  struct Case {
+    int key;
+    int choice;
+  };
+  for (const Case c : {Case{'1', 1}, Case{'9', 9}, Case{'t', 14}, Case{'T', 14}}) {
+    h.keys.press(c.key);
+    EXPECT_EQ(MYMENU(state, 1), c.choice) << static_cast<char>(c.key);
+  }
+  h.keys.press(key::kUp);
+  h.keys.press(key::kEnter);
+  EXPECT_EQ(MYMENU(state, 1), 15);  // Up on "1ª " wraps to "Terminar"
+}
+
+TEST_F(ShellTest, SpeedQuestion) {
+  struct Case {
+    std::string typed;
+    std::string velo, pon, tra;
+  };
+  const Case cases[] = {
+      {"\x1b", "08", "0.9", "7"},
+      {"12", "12", "0.7", "4.5"},
+      {"08", "08", "0.9", "7"},
+      {"1312", "12", "0.7", "4.5"},   // "13" refused, the field stays open
+      {"ab\x1b", "08", "0.9", "7"},
+  };
+  for (const Case& c : cases) {
+    h.keys.type(c.typed);
+    ask_speed(state);
+    EXPECT_EQ(state.VELO, c.velo) << c.typed;
+    EXPECT_EQ(state.PON, c.pon) << c.typed;
+    EXPECT_EQ(state.TRA, c.tra) << c.typed;
+    EXPECT_TRUE(h.keys.empty()) << c.typed;
+  }
+}
+
+TEST_F(ShellTest, SpeedBoxLayoutAndRestore) {
+  draw_main_screen(state);
+  const ScreenImage before = h.console.save_screen();
+  h.keys.set_responder([&]() -> std::optional<ScriptedKey> {
+    EXPECT_EQ(h.text(13, 8, 31), "Qual velocidade desejada");
+    EXPECT_EQ(h.text(14, 8, 31), "08  ou  12  PPM  ?    08");
+    EXPECT_EQ(h.attr(14, 30), kYellowOnBlue);
+    EXPECT_EQ(h.text(12, 2, 3), "┌─");
+    h.keys.set_responder(nullptr);
+    return ScriptedKey{key::kEsc, std::nullopt};
+  });
+  ask_speed(state);
+  EXPECT_EQ(h.console.save_screen(), before);
+}
+
+TEST_F(ShellTest, ContinuaAnswers) {
+  struct Case {
+    std::vector<int> keys;
+    bool stop;
+  };
+  const Case cases[] = {
+      {{'S'}, true},           {{'s'}, true},       {{key::kEnter}, true},
+      {{'N'}, false},          {{'n'}, false},      {{key::kEsc}, false},
+      {{key::kRight, key::kEnter}, false},
+      {{key::kLeft, key::kEnter}, false},          // wraps from " Sim " to " Näo "
+      {{key::kDown, key::kDown, key::kEnter}, true},
+  };
+  for (const Case& c : cases) {
+    h.console.write_at(12, 0, "behind");
+    const ScreenImage before = h.console.save_screen();
+    for (const int k : c.keys) {
+      h.keys.press(k);
+    }
+    EXPECT_EQ(CONTINUA_(state, "TREINAMENTO"), c.stop) << "first key " << c.keys.front();
+    EXPECT_EQ(h.console.save_screen(), before);
+  }
+}
+
+TEST_F(ShellTest, ContinuaDialogLayout) {
+  h.keys.set_responder([&]() -> std::optional<ScriptedKey> {
+    EXPECT_EQ(h.text(12, 20, 59), "Deseja realmente terminar o TREINAMENTO?");
+    EXPECT_EQ(h.attr(12, 20), 0x4F);  // w+/r
+    EXPECT_EQ(h.text(14, 35, 39), " Sim ");
+    EXPECT_EQ(h.attr(14, 35), 0xBF);  // lit: w+/bg blinking
+    EXPECT_EQ(h.text(14, 45, 49), " Näo ");
+    EXPECT_EQ(h.attr(14, 45), 0x3F);
+    EXPECT_EQ(h.text(10, 33, 44), "Confirmaçäo!");
+    EXPECT_EQ(h.attr(17, 11), 0x08);
+    h.keys.set_responder(nullptr);
+    return ScriptedKey{'n', std::nullopt};
+  });
+  EXPECT_FALSE(CONTINUA_(state, "TREINAMENTO"));
+  EXPECT_EQ(h.console.color(), apply_color_spec({}, "w+/bg,w+/bg*"));
+}
+
+TEST_F(ShellTest, SairNoPutsTheScreenBackAndYesWipesAndQuits) {
+  draw_main_screen(state);
+  const ScreenImage menu = h.console.save_screen();
+  h.keys.set_responder([&]() -> std::optional<ScriptedKey> {
+    EXPECT_EQ(h.text(12, 22, 57), "Deseja realmente terminar o TAVORIN?");
+    EXPECT_EQ(h.text(14, 32, 36), " Sim ");
+    EXPECT_EQ(h.text(14, 42, 46), " Näo ");
+    h.keys.set_responder(nullptr);
+    return ScriptedKey{key::kEsc, std::nullopt};
+  });
+  SAIR(state);
+  EXPECT_EQ(h.console.save_screen(), menu);
+
+  state.VSCREENDOS = std::string(2 * 80 * 25, '\0');
+  for (std::size_t i = 0; i < state.VSCREENDOS.size(); i += 2) {
+    state.VSCREENDOS[i] = '.';
+    state.VSCREENDOS[i + 1] = 0x07;
+  }
+  state.NOLDROW = 4;
+  state.NOLDCOL = 7;
+  h.keys.press('S');
+  const auto before = h.clock.now();
+  EXPECT_THROW(SAIR(state), QuitProgram);
+  EXPECT_EQ(h.console.save_screen(), state.VSCREENDOS);
+  EXPECT_EQ(h.display.cursor(), (CursorState{4, 7, CursorShape::kNormal}));
+  EXPECT_EQ(h.console.color().standard, 0x07);
+  EXPECT_EQ(h.clock.now() - before, std::chrono::milliseconds(40 * 6));
+}
+
+// The wipe blanks the even columns from the left and the odd ones from the right, two a step.
+TEST_F(ShellTest, ExitWipeSweepsFromBothSides) {
+  draw_main_screen(state);
+  std::vector<CellGrid> frames;
+  struct FrameKeeper final : Display {
+    explicit FrameKeeper(std::vector<CellGrid>& f) : frames(f) {}
+    void present(const CellGrid& cells, const CursorState&) override { frames.push_back(cells); }
+    void show_picture(const RgbImage&) override {}
+    bool is_color() const override { return true; }
+    std::vector<CellGrid>& frames;
+  } keeper(frames);
+  Console console(keeper, h.keys, h.clock, h.tones);
+  console.restore_screen(h.console.save_screen());
+  ProgramState wiping(console);
+  wiping.VSCREENDOS = console.save_screen();
+  h.keys.press('s');
+  frames.clear();
+  EXPECT_THROW(SAIR(wiping), QuitProgram);
+  // Find the frame after the tenth step: columns 0-18 even and 61-79 odd are black.
+  auto black = [](const CellGrid& grid, int column) {
+    for (int row = 0; row < kScreenRows; ++row) {
+      const Cell cell = grid[static_cast<std::size_t>(row * kScreenColumns + column)];
+      if (cell.ch != ' ' || cell.attr != 0x07) {
+        return false;
+      }
+    }
+    return true;
+  };
+  bool seen_tenth_step = false;
+  for (const CellGrid& grid : frames) {
+    if (black(grid, 18) && !black(grid, 20) && black(grid, 61) && !black(grid, 59)) {
+      seen_tenth_step = true;
+      EXPECT_TRUE(black(grid, 0));
+      EXPECT_FALSE(black(grid, 1));
+      EXPECT_TRUE(black(grid, 79));
+      EXPECT_FALSE(black(grid, 78));
+    }
+  }
+  EXPECT_TRUE(seen_tenth_step);
+}
+
+TEST_F(ShellTest, StartUpToTheMainMenuAndOut) {
+  h.keys.press(key::kEnter);  // tone 1000
+  h.keys.type("12");          // speed
+  h.keys.press(key::kEsc);    // main menu: the exit confirmation
+  h.keys.press('n');
+  h.keys.press(key::kEsc);
+  h.keys.press('s');
+  EXPECT_TRUE(run_program());
+  EXPECT_EQ(state.NTONALIDAD, 1000);
+  EXPECT_EQ(state.VELO, "12");
+  EXPECT_EQ(state.TRA, "4.5");
+  // Given back: the blank screen found at start, the cursor where it was.
+  EXPECT_EQ(h.row_text(1), std::string(80, ' '));
+  EXPECT_EQ(h.display.cursor(), (CursorState{0, 0, CursorShape::kNormal}));
+}
+
+TEST_F(ShellTest, StartLinesShowBehindTheToneDialog) {
+  state.start_notice = "Sem som";
+  h.keys.set_responder([&]() -> std::optional<ScriptedKey> {
+    EXPECT_EQ(h.text(1, 10, 16), "Tavorin");
+    EXPECT_EQ(h.text(2, 10, 20), "Versäo 1.01");
+    EXPECT_EQ(h.text(7, 10, 16), "Sem som");
+    EXPECT_EQ(h.attr(1, 10), 0x07);
+    h.keys.set_responder(nullptr);
+    return std::nullopt;
+  });
+  EXPECT_FALSE(run_program());
+}
+
+TEST_F(ShellTest, AfterNoInTheExitTheMenuComesBackOnTheFirstPrompt) {
+  h.keys.press(key::kEnter);
+  h.keys.type("08");
+  h.keys.press(key::kEnd);
+  h.keys.press(key::kEnter);  // "Terminar"
+  h.keys.press('n');
+  EXPECT_FALSE(run_program());
+  EXPECT_EQ(h.attr(11, 5), kBrightRedOnBlue);
+  EXPECT_EQ(h.text(23, 2, 23), "Letras:  A E I O U T M");
+  EXPECT_EQ(h.attr(20, 27), kBrightWhiteOnBlue);
+}
+
+}  // namespace
+}  // namespace tavorin

@@ -1,0 +1,123 @@
+#pragma once
+// The test bench for the lesson screens: the program state on a headless console set up as
+// start-up leaves it, and a scripted student who answers whatever the screen asks.
+
+#include <cstdint>
+#include <deque>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "console/key_codes.h"
+#include "platform/headless/headless_console.h"
+#include "shell/main_screen.h"
+#include "shell/program_state.h"
+
+namespace tavorin::testing {
+
+// The main screen with the console settings of start-up, as a lesson finds it.
+struct MainScreen {
+  MainScreen() {
+    h.console.set_key_handler(key::kF1, [] {});
+    h.console.set_cursor(CursorShape::kOff);
+    h.console.set_message_row(23, true);
+    h.console.set_menu_wrap(true);
+    draw_main_screen(state);
+  }
+  HeadlessConsole h;
+  ProgramState state{h.console};
+};
+
+// A screen as it was presented at one moment.
+struct View {
+  explicit View(const HeadlessConsole& h) {
+    for (int row = 0; row < kScreenRows; ++row) {
+      rows.push_back(h.row_text(row));
+      for (int column = 0; column < kScreenColumns; ++column) {
+        cells.push_back(h.text(row, column, column));
+        attrs.push_back(h.attr(row, column));
+      }
+    }
+  }
+  // Columns first..last of a row, UTF-8, as the student reads them.
+  std::string text(int row, int first, int last) const {
+    std::string out;
+    for (int column = first; column <= last; ++column) {
+      out += cells[index(row, column)];
+    }
+    return out;
+  }
+  std::uint8_t attr(int row, int column) const { return attrs[index(row, column)]; }
+
+  std::vector<std::string> rows;
+  std::vector<std::string> cells;
+  std::vector<std::uint8_t> attrs;
+
+ private:
+  static std::size_t index(int row, int column) {
+    return static_cast<std::size_t>(row * kScreenColumns + column);
+  }
+};
+
+// Answers every key read the script has no key for, by what the screen shows:
+// - the stop question of training: `stop_answer`;
+// - a training poll (the Letra window is up): Esc at poll number `esc_at_poll` (counted from
+//   0 over the whole run), no key otherwise;
+// - an exercise window: Enter, which answers its questions and dismisses its results;
+// - anything else (the lesson menu, the count field): the next of `keys`, or none left.
+class Student {
+ public:
+  explicit Student(HeadlessConsole& h) : h_(h) {
+    h.keys.set_responder([this]() -> std::optional<ScriptedKey> {
+      if (const std::optional<int> key = answer()) {
+        return ScriptedKey{*key, std::nullopt};
+      }
+      return std::nullopt;
+    });
+  }
+
+  std::deque<int> keys;
+  std::optional<int> esc_at_poll;
+  int stop_answer = 'S';
+
+  // What the message row (row 23, columns 2-76) showed at each training poll.
+  std::vector<std::string> poll_messages;
+  // The screen each time one of `keys` was taken.
+  std::vector<View> key_views;
+  // The screen at the first training poll.
+  std::optional<View> first_poll_view;
+  int stop_questions = 0;
+
+ private:
+  std::optional<int> answer() {
+    if (h_.text(12, 20, 59) == "Deseja realmente terminar o TREINAMENTO?") {
+      ++stop_questions;
+      return stop_answer;
+    }
+    if (h_.text(9, 47, 51) == "Letra") {
+      const int poll = static_cast<int>(poll_messages.size());
+      poll_messages.push_back(h_.text(23, 2, 76));
+      if (!first_poll_view) {
+        first_poll_view.emplace(h_);
+      }
+      if (esc_at_poll && *esc_at_poll == poll) {
+        return key::kEsc;
+      }
+      return std::nullopt;
+    }
+    if (h_.row_text(7).find("Exercicio") != std::string::npos) {
+      return key::kEnter;
+    }
+    if (keys.empty()) {
+      return std::nullopt;
+    }
+    key_views.emplace_back(h_);
+    const int key = keys.front();
+    keys.pop_front();
+    return key;
+  }
+
+  HeadlessConsole& h_;
+};
+
+}  // namespace tavorin::testing
