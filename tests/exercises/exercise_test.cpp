@@ -84,21 +84,76 @@ TEST_F(ExerciseFixture, WindowAsTheStudentSeesIt) {
       "      │ │  └──────────────────────────────────────────────────────┘  │ │        \n"
       "      │ └────────────────────────────────────────────────────────────┘ │        \n"
       "      └────────────────────────────────────────────────────────────────┘        \n";
-  const std::size_t row6 = 6 * 81;  // rows as screen_text() gives them, 80 + newline
-  ASSERT_GE(student.first_screen.size(), row6);
-  std::string window;
-  std::size_t at = 0;
-  for (int row = 0; row < 22; ++row) {
-    const std::size_t end = student.first_screen.find('\n', at);
-    if (row >= 6) {
-      window += student.first_screen.substr(at, end - at + 1);
-    }
-    at = end + 1;
-  }
-  EXPECT_EQ(window, expected);
+  EXPECT_EQ(screen_rows(student.first_screen, 6, 21), expected);
   // Stopped at once: the screen and cursor shape of the call come back.
   EXPECT_EQ(h.console.save_screen(), before);
   EXPECT_EQ(h.console.cursor(), CursorShape::kNormal);
+}
+
+// Each verdict in big letters over the feedback area for the pause, cleared before the next
+// character.
+TEST_F(ExerciseFixture, FeedbackWords) {
+  struct Word {
+    std::string_view text;
+    std::vector<std::string> rows;
+  };
+  const Word words[] = {
+      {"CERTO",
+       {
+           "             ████  ███████ ██████  ██████    ███          ",
+           "            ██  ██  ██   █  ██  ██ █ ██ █   ██ ██         ",
+           "           ██       ██ █    ██  ██   ██    ██   ██        ",
+           "           ██       ████    █████    ██    ██   ██        ",
+           "           ██       ██ █    ██ ██    ██    ██   ██        ",
+           "            ██  ██  ██   █  ██  ██   ██     ██ ██         ",
+           "             ████  ███████ ███  ██  ████     ███          ",
+           "                                                          ",
+       }},
+      {"ERRADO",
+       {
+           "      ███████ ██████  ██████    ██    █████     ███       ",
+           "       ██   █  ██  ██  ██  ██  ████    ██ ██   ██ ██      ",
+           "       ██ █    ██  ██  ██  ██ ██  ██   ██  ██ ██   ██     ",
+           "       ████    █████   █████  ██  ██   ██  ██ ██   ██     ",
+           "       ██ █    ██ ██   ██ ██  ██████   ██  ██ ██   ██     ",
+           "       ██   █  ██  ██  ██  ██ ██  ██   ██ ██   ██ ██      ",
+           "      ███████ ███  ██ ███  ██ ██  ██  █████     ███       ",
+           "                                                          ",
+       }},
+      {"PROXIMA",
+       {
+           "  ██████  ██████    ███   ██   ██  ████   ██   ██   ██    ",
+           "   ██  ██  ██  ██  ██ ██  ██   ██   ██    ███ ███  ████   ",
+           "   ██  ██  ██  ██ ██   ██  ██ ██    ██    ███████ ██  ██  ",
+           "   █████   █████  ██   ██   ███     ██    ███████ ██  ██  ",
+           "   ██      ██ ██  ██   ██   ███     ██    ██ █ ██ ██████  ",
+           "   ██      ██  ██  ██ ██   ██ ██    ██    ██   ██ ██  ██  ",
+           "  ████    ███  ██   ███   ██   ██  ████   ██   ██ ██  ██  ",
+           "                                                          ",
+       }},
+  };
+  Student student(h, [](int question, int code) {
+    switch (question) {
+      case 1:
+        return Answer{key_for(code)};
+      case 2:
+        return Answer{kWrongKey};
+      case 3:
+        return Answer{};
+      default:
+        return Answer{key::kEsc, true};
+    }
+  });
+  const std::vector<std::string> blank(8, std::string(58, ' '));
+  run(state, 1);
+  ASSERT_EQ(student.pause_feedback.size(), 3u);
+  ASSERT_EQ(student.answer_feedback.size(), 4u);
+  for (std::size_t i = 0; i < 3; ++i) {
+    SCOPED_TRACE(words[i].text);
+    EXPECT_EQ(student.pause_feedback[i], words[i].rows);
+    EXPECT_EQ(student.answer_feedback[i + 1], blank);
+  }
+  EXPECT_EQ(student.answer_feedback[0], blank);
 }
 
 TEST_F(ExerciseFixture, FramesAndQuestionColours) {

@@ -33,6 +33,20 @@ inline int key_for(int code, bool upper = false) {
   return static_cast<unsigned char>(upper && keys.size() > 1 ? keys[1] : keys[0]);
 }
 
+// Rows first..last of a screen as screen_text() gives it, each with its newline.
+inline std::string screen_rows(const std::string& screen, int first, int last) {
+  std::string rows;
+  std::size_t at = 0;
+  for (int row = 0; row <= last && at < screen.size(); ++row) {
+    const std::size_t end = screen.find('\n', at);
+    if (row >= first) {
+      rows += screen.substr(at, end - at + 1);
+    }
+    at = end + 1;
+  }
+  return rows;
+}
+
 inline constexpr int kWrongKey = '#';  // no character accepts it
 
 struct Results {
@@ -56,8 +70,10 @@ class Student {
   std::vector<int> heard;                  // the character of each question
   std::vector<Clock::Duration> sound_end;  // when each question's last tone ended
   std::vector<Clock::Duration> pause_reads;
+  std::string first_screen;  // as the first answer was awaited
+  // The feedback area, rows 9-16 and columns 9-66, as each pause and each answer wait began.
+  std::vector<std::vector<std::string>> pause_feedback, answer_feedback;
   std::optional<Results> results;
-  std::string first_screen;  // the screen as it stood at the first answer
   int confirmations = 0;
 
  private:
@@ -81,6 +97,7 @@ class Student {
       if (first_screen.empty()) {
         first_screen = h_.screen_text();
       }
+      answer_feedback.push_back(feedback_area());
       const int question = static_cast<int>(heard.size());
       if (!scripted_.contains(question)) {
         const Answer answer = plan_(question, heard.back());
@@ -92,10 +109,19 @@ class Student {
       }
     }
     pause_reads.push_back(h_.clock.now());
+    pause_feedback.push_back(feedback_area());
     if (pause_key) {
       return press(*pause_key);
     }
     return std::nullopt;
+  }
+
+  std::vector<std::string> feedback_area() const {
+    std::vector<std::string> rows;
+    for (int row = 9; row <= 16; ++row) {
+      rows.push_back(h_.text(row, 9, 66));
+    }
+    return rows;
   }
 
   static ScriptedKey press(int code) { return ScriptedKey{code, std::nullopt}; }
