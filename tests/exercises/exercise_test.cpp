@@ -144,6 +144,7 @@ TEST_F(ExerciseFixture, FeedbackWords) {
         return Answer{key::kEsc, true};
     }
   });
+  student.watch_feedback = true;
   const std::vector<std::string> blank(8, std::string(58, ' '));
   run(state, 1);
   ASSERT_EQ(student.pause_feedback.size(), 3u);
@@ -490,6 +491,7 @@ TEST(ExerciseRuns, AskFromThePoolEvenly) {
     const double expected = total / n;
     double chi_square = 0;
     for (const int code : e.codes) {
+      EXPECT_GT(counts[code], 0) << "never asked code " << code;
       const double d = counts[code] - expected;
       chi_square += d * d / expected;
     }

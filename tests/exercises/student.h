@@ -71,14 +71,16 @@ class Student {
   std::vector<Clock::Duration> sound_end;  // when each question's last tone ended
   std::vector<Clock::Duration> pause_reads;
   std::string first_screen;  // as the first answer was awaited
-  // The feedback area, rows 9-16 and columns 9-66, as each pause and each answer wait began.
+  // The feedback area, rows 9-16 and columns 9-66, as each pause and each answer wait began,
+  // kept when watch_feedback is on.
+  bool watch_feedback = false;
   std::vector<std::vector<std::string>> pause_feedback, answer_feedback;
   std::optional<Results> results;
   int confirmations = 0;
 
  private:
   std::optional<ScriptedKey> respond() {
-    if (h_.row_text(12).find("Deseja realmente terminar o") != std::string::npos) {
+    if (h_.text(14, 35, 39) == " Sim ") {  // the stop confirmation's first prompt
       ++confirmations;
       return press(confirm_stop_ ? 'S' : 'N');
     }
@@ -97,7 +99,9 @@ class Student {
       if (first_screen.empty()) {
         first_screen = h_.screen_text();
       }
-      answer_feedback.push_back(feedback_area());
+      if (watch_feedback) {
+        answer_feedback.push_back(feedback_area());
+      }
       const int question = static_cast<int>(heard.size());
       if (!scripted_.contains(question)) {
         const Answer answer = plan_(question, heard.back());
@@ -109,7 +113,9 @@ class Student {
       }
     }
     pause_reads.push_back(h_.clock.now());
-    pause_feedback.push_back(feedback_area());
+    if (watch_feedback) {
+      pause_feedback.push_back(feedback_area());
+    }
     if (pause_key) {
       return press(*pause_key);
     }
