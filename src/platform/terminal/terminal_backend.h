@@ -1,0 +1,66 @@
+#pragma once
+// The student's terminal as display and keyboard, through ncursesw.
+//
+// Use, in main():
+//
+//   RealClock clock;
+//   std::unique_ptr<TerminalBackend> terminal = TerminalBackend::open(clock);
+//   Console console(*terminal, *terminal, clock, tones);
+//   try {
+//     run the program on `console`;
+//   } catch (const QuitProgram&) {
+//   }
+//   // `terminal` going out of scope gives the terminal back as the student had it.
+//
+// open() throws std::runtime_error (with a message for the student) when standard input or
+// output is no terminal. Only one backend may be open at a time: it owns the process's signal
+// handlers for SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGWINCH and the crash signals while it lives.
+//
+// Ways out: the destructor restores the terminal (alternate screen left, so the screen and
+// cursor found at start come back). SIGTERM, SIGHUP and SIGINT, and a terminal that closes
+// (hang-up, end of input), make the next next_key() throw QuitProgram, so main() unwinds
+// normally; a second such signal while the first is still pending ends the program at once,
+// after restoring the terminal. Crash signals (SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL)
+// restore the terminal as far as a signal handler can and then take their default action.
+//
+// The 80x25 screen is centred in a larger terminal; in a smaller one a notice asks for a larger
+// terminal until it is resized. Keys stay buffered while the program is busy.
+
+#include <memory>
+#include <optional>
+
+#include "platform/clock.h"
+#include "platform/display.h"
+#include "platform/key_source.h"
+#include "platform/terminal/picture_encoding.h"
+
+namespace tavorin {
+
+class TerminalBackend final : public Display, public KeySource {
+ public:
+  // Takes over the terminal on standard input and output. `clock` is the clock whose time the
+  // key deadlines are on; it must outlive the backend.
+  static std::unique_ptr<TerminalBackend> open(Clock& clock);
+
+  ~TerminalBackend() override;
+  TerminalBackend(const TerminalBackend&) = delete;
+  TerminalBackend& operator=(const TerminalBackend&) = delete;
+
+  void present(const CellGrid& cells, const CursorState& cursor) override;
+  void show_picture(const RgbImage& picture) override;
+  bool is_color() const override;
+
+  // Throws QuitProgram when the terminal went away or the program was asked to stop.
+  std::optional<int> next_key(std::optional<Clock::Duration> deadline) override;
+
+  // How pictures are drawn on this terminal, found once at open().
+  terminal::PictureMethod picture_method() const;
+
+  struct Session;
+
+ private:
+  explicit TerminalBackend(std::unique_ptr<Session> session);
+  std::unique_ptr<Session> session_;
+};
+
+}  // namespace tavorin
