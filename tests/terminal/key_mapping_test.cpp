@@ -17,8 +17,12 @@ struct Case {
   std::optional<int> expected;
 };
 
-CursesInput function_key(int code) { return {true, static_cast<std::uint32_t>(code)}; }
-CursesInput character(char32_t code_point) { return {false, static_cast<std::uint32_t>(code_point)}; }
+CursesInput function_key(int code) {
+  return {true, static_cast<std::uint32_t>(code)};
+}
+CursesInput character(char32_t code_point) {
+  return {false, static_cast<std::uint32_t>(code_point)};
+}
 
 TEST(KeyMapping, FunctionKeysBecomeConsoleCodes) {
   const Case cases[] = {
@@ -70,11 +74,16 @@ TEST(KeyMapping, CharactersAndControlCodesTakeTheirPcCodes) {
 
 TEST(KeyMapping, TypedLettersBecomeCodePage850Bytes) {
   const Case cases[] = {
-      {"c cedilla", character(U'ç'), 0x87},   {"C cedilla", character(U'Ç'), 0x80},
-      {"a tilde", character(U'ã'), 0xC6},     {"A tilde", character(U'Ã'), 0xC7},
-      {"e acute", character(U'é'), 0x82},     {"E acute", character(U'É'), 0x90},
-      {"a grave", character(U'à'), 0x85},     {"A acute", character(U'Á'), 0xB5},
-      {"o tilde", character(U'õ'), 0xE4},     {"degree", character(U'°'), 0xF8},
+      {"c cedilla", character(U'ç'), 0x87},
+      {"C cedilla", character(U'Ç'), 0x80},
+      {"a tilde", character(U'ã'), 0xC6},
+      {"A tilde", character(U'Ã'), 0xC7},
+      {"e acute", character(U'é'), 0x82},
+      {"E acute", character(U'É'), 0x90},
+      {"a grave", character(U'à'), 0x85},
+      {"A acute", character(U'Á'), 0xB5},
+      {"o tilde", character(U'õ'), 0xE4},
+      {"degree", character(U'°'), 0xF8},
       {"euro sign: not in the page", character(U'€'), std::nullopt},
       {"CJK: not in the page", character(U'字'), std::nullopt},
       {"C1 control", character(0x85), std::nullopt},

@@ -46,7 +46,7 @@ TEST(PcColors, LayoutFollowsWhatTheTerminalOffers) {
       {true, 256, 65536, {ColorDepth::kSixteen, false}},  // xterm-256color
       {true, 16, 256, {ColorDepth::kSixteen, false}},
       {true, 16, 128, {ColorDepth::kSixteen, true}},
-      {true, 8, 64, {ColorDepth::kEight, true}},          // linux console
+      {true, 8, 64, {ColorDepth::kEight, true}},  // linux console
       {true, 8, 65, {ColorDepth::kEight, false}},
       {true, 16, 64, {ColorDepth::kEight, true}},
       {true, 8, 32, {ColorDepth::kMonochrome, false}},
@@ -71,8 +71,8 @@ TEST(PcColors, AttributeBitsBecomePairBoldAndBlink) {
       {0x1E, sixteen, {color_pair_for(14, 1, false), false, false, false}},  // yellow on blue
       {0x1E, eight, {color_pair_for(6, 1, false), true, false, false}},      // brown + bold
       {0x17, eight, {color_pair_for(7, 1, false), false, false, false}},
-      {0x8C, sixteen, {color_pair_for(12, 0, false), false, true, false}},   // blinking
-      {0xFF, sixteen, {color_pair_for(15, 7, false), false, true, false}},   // bit 7 is not bg
+      {0x8C, sixteen, {color_pair_for(12, 0, false), false, true, false}},  // blinking
+      {0xFF, sixteen, {color_pair_for(15, 7, false), false, true, false}},  // bit 7 is not bg
       {0x70, mono, {0, false, false, true}},
       {0x0F, mono, {0, true, false, false}},
       {0x07, mono, {0, false, false, false}},

@@ -65,11 +65,11 @@ TEST(PictureLayout, FourByThreeFillsTheGridCentred) {
     Rect expected;
   };
   const Case cases[] = {
-      {80, 50, 1.0, {6, 0, 67, 50}},     // half-blocks on 80x25: limited by height
-      {80, 25, 2.0, {6, 0, 67, 25}},     // cells of 80x25
-      {200, 50, 1.0, {66, 0, 67, 50}},   // wide terminal
-      {40, 100, 1.0, {0, 35, 40, 30}},   // tall terminal: limited by width
-      {640, 480, 1.0, {0, 0, 640, 480}}, // exact fit
+      {80, 50, 1.0, {6, 0, 67, 50}},      // half-blocks on 80x25: limited by height
+      {80, 25, 2.0, {6, 0, 67, 25}},      // cells of 80x25
+      {200, 50, 1.0, {66, 0, 67, 50}},    // wide terminal
+      {40, 100, 1.0, {0, 35, 40, 30}},    // tall terminal: limited by width
+      {640, 480, 1.0, {0, 0, 640, 480}},  // exact fit
       {0, 10, 1.0, {0, 0, 0, 0}},
   };
   for (const Case& c : cases) {
@@ -107,8 +107,8 @@ TEST(Xterm256, NearestPaletteColour) {
     int expected;
   };
   const Case cases[] = {
-      {0x000000, 16},  {0xFFFFFF, 231}, {0xFF0000, 196}, {0x00FF00, 46},  {0x0000FF, 21},
-      {0x5F87AF, 67},  {0x808080, 244}, {0x121212, 233}, {0xEEEEEE, 255}, {0xAA5500, 130},
+      {0x000000, 16}, {0xFFFFFF, 231}, {0xFF0000, 196}, {0x00FF00, 46},  {0x0000FF, 21},
+      {0x5F87AF, 67}, {0x808080, 244}, {0x121212, 233}, {0xEEEEEE, 255}, {0xAA5500, 130},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(xterm256_index(c.rgb), c.expected) << std::hex << c.rgb;
@@ -130,8 +130,8 @@ TEST(HalfBlocks, UpperPixelIsForegroundLowerIsBackground) {
 }
 
 TEST(HalfBlocks, UnchangedColoursAreNotRepeatedAndAnOddRowHasBlackBelow) {
-  const RgbImage canvas = image_of(2, 3, {0x102030, 0x102030, 0x102030, 0x102030, 0x405060,
-                                          0x405060});
+  const RgbImage canvas =
+      image_of(2, 3, {0x102030, 0x102030, 0x102030, 0x102030, 0x405060, 0x405060});
   EXPECT_EQ(encode_half_blocks(canvas, true),
             "\033[1;1H"
             "\033[38;2;16;32;48m\033[48;2;16;32;48m\u2580\u2580"

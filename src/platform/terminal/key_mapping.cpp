@@ -83,29 +83,12 @@ std::optional<int> map_curses_input(CursesInput input) {
 std::span<const KeySequence> alternative_key_sequences() {
   static const std::array<KeySequence, 23> sequences = {{
       // Arrows in both cursor-key modes, for terminals that ignore the keypad mode switch.
-      {"\033[A", KEY_UP},
-      {"\033OA", KEY_UP},
-      {"\033[B", KEY_DOWN},
-      {"\033OB", KEY_DOWN},
-      {"\033[C", KEY_RIGHT},
-      {"\033OC", KEY_RIGHT},
-      {"\033[D", KEY_LEFT},
-      {"\033OD", KEY_LEFT},
-      {"\033[1~", KEY_HOME},
-      {"\033[7~", KEY_HOME},
-      {"\033[H", KEY_HOME},
-      {"\033OH", KEY_HOME},
-      {"\033[4~", KEY_END},
-      {"\033[8~", KEY_END},
-      {"\033[F", KEY_END},
-      {"\033OF", KEY_END},
-      {"\033OP", KEY_F(1)},
-      {"\033[11~", KEY_F(1)},
-      {"\033[[A", KEY_F(1)},
-      {"\033[5~", KEY_PPAGE},
-      {"\033[6~", KEY_NPAGE},
-      {"\033[3~", KEY_DC},
-      {"\033[2~", KEY_IC},
+      {"\033[A", KEY_UP},     {"\033OA", KEY_UP},     {"\033[B", KEY_DOWN},  {"\033OB", KEY_DOWN},
+      {"\033[C", KEY_RIGHT},  {"\033OC", KEY_RIGHT},  {"\033[D", KEY_LEFT},  {"\033OD", KEY_LEFT},
+      {"\033[1~", KEY_HOME},  {"\033[7~", KEY_HOME},  {"\033[H", KEY_HOME},  {"\033OH", KEY_HOME},
+      {"\033[4~", KEY_END},   {"\033[8~", KEY_END},   {"\033[F", KEY_END},   {"\033OF", KEY_END},
+      {"\033OP", KEY_F(1)},   {"\033[11~", KEY_F(1)}, {"\033[[A", KEY_F(1)}, {"\033[5~", KEY_PPAGE},
+      {"\033[6~", KEY_NPAGE}, {"\033[3~", KEY_DC},    {"\033[2~", KEY_IC},
   }};
   return sequences;
 }

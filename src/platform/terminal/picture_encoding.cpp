@@ -15,11 +15,19 @@ constexpr std::string_view kDeviceAttributes = "\033[c";
 constexpr std::string_view kQuery = "\033_Gi=31,s=1,v=1,a=q,t=d,f=24;AAAA\033\\\033[c";
 constexpr std::string_view kUpperHalfBlock = "\u2580";
 
-int red(std::uint32_t rgb) { return static_cast<int>((rgb >> 16) & 0xFF); }
-int green(std::uint32_t rgb) { return static_cast<int>((rgb >> 8) & 0xFF); }
-int blue(std::uint32_t rgb) { return static_cast<int>(rgb & 0xFF); }
+int red(std::uint32_t rgb) {
+  return static_cast<int>((rgb >> 16) & 0xFF);
+}
+int green(std::uint32_t rgb) {
+  return static_cast<int>((rgb >> 8) & 0xFF);
+}
+int blue(std::uint32_t rgb) {
+  return static_cast<int>(rgb & 0xFF);
+}
 
-void append_number(std::string& out, int number) { out += std::to_string(number); }
+void append_number(std::string& out, int number) {
+  out += std::to_string(number);
+}
 
 // Appends the SGR that sets the foreground (38) or background (48) to `rgb`.
 void append_color(std::string& out, int which, std::uint32_t rgb, bool true_color) {
@@ -102,8 +110,8 @@ QueryReply parse_query_reply(std::string_view bytes) {
     int parameter = 0;
     bool has_digits = false;
     bool sixel = false;
-    while (at < bytes.size() && (std::isdigit(static_cast<unsigned char>(bytes[at])) ||
-                                 bytes[at] == ';')) {
+    while (at < bytes.size() &&
+           (std::isdigit(static_cast<unsigned char>(bytes[at])) || bytes[at] == ';')) {
       if (bytes[at] == ';') {
         sixel = sixel || (has_digits && parameter == 4);
         parameter = 0;
@@ -143,8 +151,7 @@ Rect fit_four_by_three(int width, int height, double unit_aspect) {
   }
   // A picture w units wide is w * 3 / (4 * aspect) units tall.
   int fitted_width = width;
-  int fitted_height =
-      static_cast<int>(std::lround(fitted_width * 3.0 / (4.0 * unit_aspect)));
+  int fitted_height = static_cast<int>(std::lround(fitted_width * 3.0 / (4.0 * unit_aspect)));
   if (fitted_height > height) {
     fitted_height = height;
     fitted_width = static_cast<int>(std::lround(height * 4.0 * unit_aspect / 3.0));
@@ -169,12 +176,12 @@ RgbImage scale_image(const RgbImage& image, int width, int height) {
   }
   for (int y = 0; y < height; ++y) {
     const int y0 = static_cast<int>(static_cast<long long>(y) * image.height / height);
-    const int y1 = std::max(
-        y0 + 1, static_cast<int>(static_cast<long long>(y + 1) * image.height / height));
+    const int y1 =
+        std::max(y0 + 1, static_cast<int>(static_cast<long long>(y + 1) * image.height / height));
     for (int x = 0; x < width; ++x) {
       const int x0 = static_cast<int>(static_cast<long long>(x) * image.width / width);
-      const int x1 = std::max(
-          x0 + 1, static_cast<int>(static_cast<long long>(x + 1) * image.width / width));
+      const int x1 =
+          std::max(x0 + 1, static_cast<int>(static_cast<long long>(x + 1) * image.width / width));
       long r = 0;
       long g = 0;
       long b = 0;
@@ -223,10 +230,9 @@ int xterm256_index(std::uint32_t rgb) {
   const int g = nearest_cube_step(green(rgb));
   const int b = nearest_cube_step(blue(rgb));
   const int cube_index = 16 + 36 * r + 6 * g + b;
-  const int cube_distance =
-      squared_distance(kCubeLevels[static_cast<std::size_t>(r)],
-                       kCubeLevels[static_cast<std::size_t>(g)],
-                       kCubeLevels[static_cast<std::size_t>(b)], rgb);
+  const int cube_distance = squared_distance(kCubeLevels[static_cast<std::size_t>(r)],
+                                             kCubeLevels[static_cast<std::size_t>(g)],
+                                             kCubeLevels[static_cast<std::size_t>(b)], rgb);
   // Grey ramp 232-255: levels 8, 18, ..., 238.
   const int mean = (red(rgb) + green(rgb) + blue(rgb)) / 3;
   const int grey_step = std::clamp((mean - 3) / 10, 0, 23);
@@ -296,6 +302,8 @@ std::string encode_kitty(const RgbImage& image, int columns, int rows) {
   return out;
 }
 
-std::string_view kitty_delete_all() { return "\033_Ga=d,d=A,q=2\033\\"; }
+std::string_view kitty_delete_all() {
+  return "\033_Ga=d,d=A,q=2\033\\";
+}
 
 }  // namespace tavorin::terminal

@@ -11,10 +11,10 @@
 namespace tavorin::terminal {
 
 enum class PictureMethod {
-  kKitty,               // kitty graphics protocol, the terminal scales the picture
-  kSixel,               // DEC sixel, drawn through libsixel
-  kHalfBlocksTrueColor, // "▀" cells with 24-bit foreground and background
-  kHalfBlocks256,       // "▀" cells with the nearest colours of the xterm 256-colour palette
+  kKitty,                // kitty graphics protocol, the terminal scales the picture
+  kSixel,                // DEC sixel, drawn through libsixel
+  kHalfBlocksTrueColor,  // "▀" cells with 24-bit foreground and background
+  kHalfBlocks256,        // "▀" cells with the nearest colours of the xterm 256-colour palette
 };
 
 // What the terminal said to the kitty graphics query and the primary device attributes

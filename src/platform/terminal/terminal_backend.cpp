@@ -31,7 +31,6 @@
 #include <string>
 #include <string_view>
 
-
 // term.h defines macros named after terminfo capabilities (lines, columns, ...).
 #undef lines
 #undef columns
@@ -98,7 +97,9 @@ extern "C" void on_resize_signal(int) {
   wake();
 }
 
-extern "C" void on_crash_signal(int signal_number) { die_by(signal_number); }
+extern "C" void on_crash_signal(int signal_number) {
+  die_by(signal_number);
+}
 
 bool write_all(int fd, std::string_view bytes) {
   while (!bytes.empty()) {
@@ -279,8 +280,8 @@ struct TerminalBackend::Session {
     const std::string first = "Aumente o terminal para 80x25";
     const std::string second = "(agora " + std::to_string(COLS) + "x" + std::to_string(LINES) + ")";
     const int row = std::max(0, LINES / 2 - 1);
-    mvwaddnstr(stdscr, row, std::max(0, (COLS - static_cast<int>(first.size())) / 2),
-               first.c_str(), COLS);
+    mvwaddnstr(stdscr, row, std::max(0, (COLS - static_cast<int>(first.size())) / 2), first.c_str(),
+               COLS);
     mvwaddnstr(stdscr, row + 1, std::max(0, (COLS - static_cast<int>(second.size())) / 2),
                second.c_str(), COLS);
     wrefresh(stdscr);
@@ -330,9 +331,9 @@ struct TerminalBackend::Session {
         const int width = COLS;
         const int height = LINES * 2;
         const terminal::Rect where = terminal::fit_four_by_three(width, height, aspect / 2);
-        bytes = terminal::encode_half_blocks(
-            terminal::compose_on_black(picture, width, height, where),
-            picture_method == PictureMethod::kHalfBlocksTrueColor);
+        bytes =
+            terminal::encode_half_blocks(terminal::compose_on_black(picture, width, height, where),
+                                         picture_method == PictureMethod::kHalfBlocksTrueColor);
         break;
       }
       case PictureMethod::kKitty: {
@@ -346,12 +347,14 @@ struct TerminalBackend::Session {
       case PictureMethod::kSixel: {
         // One row is kept free below the picture, so that no terminal scrolls after it.
         const terminal::Rect where = terminal::fit_four_by_three(COLS, LINES - 1, aspect);
-        const int cell_width = size.ws_xpixel > 0 && size.ws_col > 0 ? size.ws_xpixel / size.ws_col : 10;
+        const int cell_width =
+            size.ws_xpixel > 0 && size.ws_col > 0 ? size.ws_xpixel / size.ws_col : 10;
         const int cell_height =
             size.ws_ypixel > 0 && size.ws_row > 0 ? size.ws_ypixel / size.ws_row : 20;
         bytes = "\033[" + std::to_string(where.y + 1) + ";" + std::to_string(where.x + 1) + "H";
-        bytes += terminal::encode_sixel(terminal::scale_image(
-            picture, where.width * std::max(cell_width, 1), where.height * std::max(cell_height, 1)));
+        bytes += terminal::encode_sixel(
+            terminal::scale_image(picture, where.width * std::max(cell_width, 1),
+                                  where.height * std::max(cell_height, 1)));
         break;
       }
     }
@@ -587,8 +590,7 @@ std::unique_ptr<TerminalBackend> TerminalBackend::open(Clock& clock) {
   return std::unique_ptr<TerminalBackend>(new TerminalBackend(std::move(session)));
 }
 
-TerminalBackend::TerminalBackend(std::unique_ptr<Session> session)
-    : session_(std::move(session)) {}
+TerminalBackend::TerminalBackend(std::unique_ptr<Session> session) : session_(std::move(session)) {}
 
 TerminalBackend::~TerminalBackend() {
   session_->close();
@@ -611,7 +613,9 @@ void TerminalBackend::show_picture(const RgbImage& picture) {
   session_->draw_picture();
 }
 
-bool TerminalBackend::is_color() const { return session_->color; }
+bool TerminalBackend::is_color() const {
+  return session_->color;
+}
 
 std::optional<int> TerminalBackend::next_key(std::optional<Clock::Duration> deadline) {
   return session_->next_key(deadline);

@@ -61,7 +61,8 @@ RgbImage quadrant_picture() {
     for (int x = 0; x < picture.width; ++x) {
       const bool right = x >= picture.width / 2;
       const bool bottom = y >= picture.height / 2;
-      const std::uint32_t rgb = bottom ? (right ? 0xFFFFFF : 0x0000FF) : (right ? 0x00FF00 : 0xFF0000);
+      const std::uint32_t rgb =
+          bottom ? (right ? 0xFFFFFF : 0x0000FF) : (right ? 0x00FF00 : 0xFF0000);
       picture.pixels[static_cast<std::size_t>(y * picture.width + x)] = rgb;
     }
   }

@@ -159,9 +159,13 @@ void PtySession::send(std::string_view bytes) {
 
 void PtySession::press(Key key) {
   static constexpr VTermKey kKeys[] = {
-      VTERM_KEY_UP,    VTERM_KEY_DOWN,   VTERM_KEY_LEFT,     VTERM_KEY_RIGHT, VTERM_KEY_HOME,
-      VTERM_KEY_END,   VTERM_KEY_PAGEUP, VTERM_KEY_PAGEDOWN, VTERM_KEY_ENTER, VTERM_KEY_ESCAPE,
-      VTERM_KEY_BACKSPACE, VTERM_KEY_DEL, VTERM_KEY_INS, static_cast<VTermKey>(VTERM_KEY_FUNCTION(1)),
+      VTERM_KEY_UP,        VTERM_KEY_DOWN,
+      VTERM_KEY_LEFT,      VTERM_KEY_RIGHT,
+      VTERM_KEY_HOME,      VTERM_KEY_END,
+      VTERM_KEY_PAGEUP,    VTERM_KEY_PAGEDOWN,
+      VTERM_KEY_ENTER,     VTERM_KEY_ESCAPE,
+      VTERM_KEY_BACKSPACE, VTERM_KEY_DEL,
+      VTERM_KEY_INS,       static_cast<VTermKey>(VTERM_KEY_FUNCTION(1)),
   };
   emulator_->typing = true;
   vterm_keyboard_key(emulator_->vt, kKeys[static_cast<int>(key)], VTERM_MOD_NONE);

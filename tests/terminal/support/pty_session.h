@@ -29,9 +29,9 @@ using namespace std::chrono_literals;
 
 // Colours of one cell as the emulator shows it.
 struct CellColor {
-  std::uint32_t rgb = 0;       // 0xRRGGBB after palette lookup
-  std::optional<int> index;    // palette index when the program chose one
-  bool is_default = false;     // the terminal's default colour
+  std::uint32_t rgb = 0;     // 0xRRGGBB after palette lookup
+  std::optional<int> index;  // palette index when the program chose one
+  bool is_default = false;   // the terminal's default colour
 };
 
 struct ScreenCell {
@@ -71,8 +71,20 @@ class PtySession {
   // Presses a key as the emulator encodes it in its current modes (cursor keys follow the
   // keypad mode the program set).
   enum class Key {
-    kUp, kDown, kLeft, kRight, kHome, kEnd, kPageUp, kPageDown,
-    kEnter, kEscape, kBackspace, kDelete, kInsert, kF1,
+    kUp,
+    kDown,
+    kLeft,
+    kRight,
+    kHome,
+    kEnd,
+    kPageUp,
+    kPageDown,
+    kEnter,
+    kEscape,
+    kBackspace,
+    kDelete,
+    kInsert,
+    kF1,
   };
   void press(Key key);
 
