@@ -120,10 +120,12 @@ bool write_all(int fd, std::string_view bytes) {
   return true;
 }
 
-// Makes sure wide characters reach the terminal as UTF-8 even where the environment names no
-// locale, since the code page 850 glyphs need characters beyond ASCII.
+// Takes the character set from the environment, and makes sure wide characters reach the
+// terminal as UTF-8 even where it names no locale, since the code page 850 glyphs need
+// characters beyond ASCII. Only LC_CTYPE: under LC_NUMERIC from a Portuguese environment
+// strtod() would stop at the "." of the program's numbers held as texts ("0.9").
 void choose_locale() {
-  std::setlocale(LC_ALL, "");
+  std::setlocale(LC_CTYPE, "");
   const char* codeset = nl_langinfo(CODESET);
   if (codeset == nullptr || std::strcmp(codeset, "UTF-8") != 0) {
     if (std::setlocale(LC_CTYPE, "C.UTF-8") == nullptr) {
@@ -313,8 +315,14 @@ struct TerminalBackend::Session {
     const int cursor_row = std::clamp(wanted_cursor.row, 0, kScreenRows - 1);
     const int cursor_column = std::clamp(wanted_cursor.column, 0, kScreenColumns - 1);
     wmove(stdscr, origin_row() + cursor_row, origin_column() + cursor_column);
-    set_cursor_visibility(wanted_cursor.shape == CursorShape::kOff ? 0 : 1);
+    // A cursor is hidden before the screen changes and shown after, so that it is never seen
+    // travelling across the drawing.
+    const int visibility = wanted_cursor.shape == CursorShape::kOff ? 0 : 1;
+    if (visibility == 0) {
+      set_cursor_visibility(0);
+    }
     wrefresh(stdscr);
+    set_cursor_visibility(visibility);
   }
 
   // Pictures bypass curses: curses is made to blank the screen, then the picture is written to
