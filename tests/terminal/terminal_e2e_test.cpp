@@ -223,12 +223,39 @@ TEST(TerminalRestore, QuitGivesBackTheScreenFoundAtStart) {
 }
 
 TEST(TerminalRestore, TerminateSignalUnwindsAndRestores) {
-  for (const int signal_number : {SIGTERM, SIGINT}) {
+  for (const int signal_number : {SIGTERM, SIGHUP, SIGINT}) {
     auto session = start_driver();
     ::kill(session->pid(), signal_number);
     const std::optional<int> status = session->wait_exit();
     ASSERT_TRUE(status) << signal_number;
     EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << signal_number;
+    expect_shell_screen_back(*session);
+  }
+}
+
+TEST(TerminalRestore, StopWhileBusyWaitsForTheNextReadUnlessRepeated) {
+  {
+    auto session = start_driver();
+    session->send("b");
+    ASSERT_TRUE(session->wait_for_text("Ocupado"));
+    ::kill(session->pid(), SIGTERM);
+    const std::optional<int> status = session->wait_exit();
+    ASSERT_TRUE(status);
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << *status;
+    EXPECT_NE(session->output().find("Livre"), std::string::npos);  // it finished its work
+    expect_shell_screen_back(*session);
+  }
+  {
+    auto session = start_driver();
+    session->send("b");
+    ASSERT_TRUE(session->wait_for_text("Ocupado"));
+    ::kill(session->pid(), SIGTERM);
+    session->pump_for(50ms);  // two signals sent at once may arrive as one
+    ::kill(session->pid(), SIGTERM);
+    const std::optional<int> status = session->wait_exit();
+    ASSERT_TRUE(status);
+    EXPECT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == SIGTERM) << *status;
+    EXPECT_EQ(session->output().find("Livre"), std::string::npos);
     expect_shell_screen_back(*session);
   }
 }
