@@ -97,8 +97,13 @@ TEST(TerminalScreen, CursorIsShownWhereTheProgramPutsIt) {
   EXPECT_TRUE(session->wait_until([&] { return !session->cursor_visible(); }));
 }
 
-TEST(TerminalKeys, KeysArriveAsConsoleCodes) {
-  auto session = start_driver();
+// The same keys under the terminal types students run in: xterm and its kin, the Linux console,
+// and screen or tmux. The emulator sends xterm's sequences whatever TERM says, as a terminal
+// that does not match its TERM entry would.
+class TerminalKeysUnderTerm : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(TerminalKeysUnderTerm, KeysArriveAsConsoleCodes) {
+  auto session = start_driver(driver_options(GetParam()));
   struct Case {
     const char* name;
     std::optional<Key> key;
@@ -144,6 +149,14 @@ TEST(TerminalKeys, KeysArriveAsConsoleCodes) {
                                                        << session->row_text(11);
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Terms, TerminalKeysUnderTerm,
+                         ::testing::Values("xterm-256color", "linux", "screen"),
+                         [](const ::testing::TestParamInfo<const char*>& param) {
+                           std::string name = param.param;
+                           std::erase(name, '-');
+                           return name;
+                         });
 
 TEST(TerminalKeys, KeysTypedWhileBusyWaitForTheNextRead) {
   auto session = start_driver();
