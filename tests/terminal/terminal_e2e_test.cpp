@@ -226,6 +226,49 @@ TEST(TerminalPicture, WithoutTrueColourHalfBlocksUseThe256ColourCube) {
   EXPECT_EQ(session->cell(20, 70).foreground.index, 231);
 }
 
+TEST(TerminalPicture, KittyTerminalGetsThePictureScaledIntoCells) {
+  PtySession::Options options = driver_options();
+  options.query_answer = "\033_Gi=31;OK\033\\\033[?62;22c";
+  auto session = start_driver(options);
+  session->send("p");
+  // 4:3 in 80 x 25 cells twice as tall as wide: 67 x 25 cells from column 7 (1-based).
+  ASSERT_TRUE(session->wait_until([&] {
+    return session->output().find("\033[1;7H\033_Ga=T,f=24,s=320,v=240,c=67,r=25,") !=
+           std::string::npos;
+  })) << session->output().substr(0, 400);
+  const std::size_t shown = session->output().rfind("\033_Ga=T");
+  session->send("k");
+  ASSERT_TRUE(session->wait_for_text("Depois da figura 107"));
+  EXPECT_NE(session->output().find("\033_Ga=d", shown), std::string::npos);  // picture removed
+}
+
+TEST(TerminalPicture, SixelTerminalGetsASixelPicture) {
+  PtySession::Options options = driver_options();
+  options.query_answer = "\033[?62;4;22c";
+  auto session = start_driver(options);
+  session->send("p");
+  // One row stays free below a sixel picture, so 64 x 24 cells from column 9; without a pixel
+  // size from the terminal a cell counts as 10 x 20 pixels.
+  EXPECT_TRUE(session->wait_until([&] {
+    const std::size_t at = session->output().find("\033[1;9H\033P");
+    return at != std::string::npos &&
+           session->output().find("\"1;1;640;480", at) != std::string::npos;
+  }));
+  EXPECT_EQ(session->output().find("\033_Ga=T"), std::string::npos);
+  session->send("k");
+  EXPECT_TRUE(session->wait_for_text("Depois da figura 107"));
+}
+
+TEST(TerminalPicture, InsideTmuxNoQueryIsSentAndHalfBlocksAreUsed) {
+  PtySession::Options options = driver_options();
+  options.environment = {{"TMUX", "/tmp/tmux-0/default,1,0"}};
+  options.query_answer = "\033_Gi=31;OK\033\\\033[?62;4c";
+  auto session = start_driver(options);
+  EXPECT_EQ(session->output().find("\033[c"), std::string::npos);
+  session->send("p");
+  EXPECT_TRUE(session->wait_until([&] { return session->cell(2, 10).text == "▀"; }));
+}
+
 TEST(TerminalRestore, QuitGivesBackTheScreenFoundAtStart) {
   auto session = start_driver();
   session->send("q");

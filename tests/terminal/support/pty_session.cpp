@@ -89,7 +89,8 @@ std::unique_ptr<PtySession> PtySession::spawn(const Options& options) {
   session->emulator_ = std::make_unique<Emulator>();
   Emulator& emulator = *session->emulator_;
   emulator.owner = session.get();
-  emulator.answer_queries = options.answer_queries;
+  emulator.answer_queries = options.answer_queries && !options.query_answer;
+  session->query_answer_ = options.query_answer;
   emulator.vt = vterm_new(options.rows, options.columns);
   vterm_set_utf8(emulator.vt, 1);
   vterm_output_set_callback(emulator.vt, &Emulator::on_output, &emulator);
@@ -187,6 +188,10 @@ bool PtySession::read_output(std::chrono::milliseconds timeout) {
     if (got > 0) {
       output_.append(buffer, static_cast<std::size_t>(got));
       vterm_input_write(emulator_->vt, buffer, static_cast<std::size_t>(got));
+      if (query_answer_ && output_.find("\033[c") != std::string::npos) {
+        const std::string answer = *std::exchange(query_answer_, std::nullopt);
+        send(answer);
+      }
       continue;
     }
     if (got < 0 && (errno == EAGAIN || errno == EINTR)) {

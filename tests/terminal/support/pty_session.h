@@ -56,6 +56,10 @@ class PtySession {
     std::string initial_output;
     // Whether the emulator answers the device attributes request (as every terminal does).
     bool answer_queries = true;
+    // When set, what a different terminal would answer to the program's first device
+    // attributes request, in place of libvterm's answer (which says: no graphics), for
+    // example "\033_Gi=31;OK\033\\\033[?62c" for kitty or "\033[?62;4c" for sixel.
+    std::optional<std::string> query_answer;
   };
 
   static std::unique_ptr<PtySession> spawn(const Options& options);
@@ -122,6 +126,7 @@ class PtySession {
   int master_ = -1;
   std::optional<int> exit_status_;
   std::string output_;
+  std::optional<std::string> query_answer_;
   bool alternate_screen_ = false;
   bool cursor_visible_ = true;
   std::unique_ptr<Emulator> emulator_;
