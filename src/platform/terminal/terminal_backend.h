@@ -24,7 +24,15 @@
 // restore the terminal as far as a signal handler can and then take their default action.
 //
 // The 80x25 screen is centred in a larger terminal; in a smaller one a notice asks for a larger
-// terminal until it is resized. Keys stay buffered while the program is busy.
+// terminal until it is resized. Keys stay buffered while the program is busy; a wait for a key
+// sleeps in poll() until a key, a signal or the deadline (on `clock`), and never wakes between.
+//
+// Pictures: show_picture() draws through the kitty graphics protocol or sixel where the
+// terminal said at open() that it can, else with half-block characters (always inside tmux),
+// filling the terminal at 4:3 on black; the next present() brings the text screen back whole.
+//
+// open() sets LC_CTYPE from the environment (falling back to C.UTF-8), and nothing else of the
+// locale, so number formatting and parsing stay in the "C" locale.
 
 #include <memory>
 #include <optional>
@@ -56,9 +64,9 @@ class TerminalBackend final : public Display, public KeySource {
   // How pictures are drawn on this terminal, found once at open().
   terminal::PictureMethod picture_method() const;
 
+ private:
   struct Session;
 
- private:
   explicit TerminalBackend(std::unique_ptr<Session> session);
   std::unique_ptr<Session> session_;
 };
