@@ -41,8 +41,13 @@ bool wait_for_key(PtySession& session, int code, int count) {
 
 void expect_shell_screen_back(const PtySession& session) {
   EXPECT_FALSE(session.alternate_screen());
-  EXPECT_EQ(session.row_text(0).substr(0, 16), "student@pc:~$ ls");
-  EXPECT_EQ(session.row_text(1).substr(0, 9), "notas.txt");
+  // Exactly the shell's screen: nothing the program wrote (such as its start-up queries) is left.
+  const std::string blank(80, ' ');
+  const std::string expected[3] = {"student@pc:~$ ls", "notas.txt", "student@pc:~$ "};
+  for (int row = 0; row < 25; ++row) {
+    const std::string text = row < 3 ? expected[row] : "";
+    EXPECT_EQ(session.row_text(row), text + blank.substr(text.size())) << "row " << row;
+  }
   // The cursor position is not checked: libvterm keeps one saved cursor for both screens, so
   // any save the program made on the alternate screen moves it (xterm keeps one per screen).
   EXPECT_TRUE(session.cursor_visible());
@@ -331,6 +336,16 @@ TEST(TerminalRestore, ClosedTerminalEndsTheProgram) {
   const std::optional<int> status = session->wait_exit();
   ASSERT_TRUE(status);
   EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << *status;
+}
+
+TEST(TerminalStart, TerminalThatCannotPlaceTheCursorIsRefusedWithAMessage) {
+  for (const char* term : {"dumb", "no-such-terminal"}) {
+    auto session = PtySession::spawn(driver_options(term));
+    const std::optional<int> status = session->wait_exit();
+    ASSERT_TRUE(status) << term;
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 1) << term;
+    EXPECT_TRUE(session->wait_for_text("(verifique TERM)")) << term << session->screen_text();
+  }
 }
 
 TEST(TerminalStart, TerminalThatDoesNotAnswerStillGetsTheScreen) {

@@ -134,9 +134,15 @@ void choose_locale() {
   }
 }
 
-// Asks the terminal, before curses takes it, what pictures it can show. Bytes typed during the
-// short wait are lost; a terminal that does not answer costs the time-out once.
-terminal::QueryReply query_terminal(const termios& original) {
+// Asks the terminal what pictures it can show, reading the answer before curses reads any
+// input. Bytes typed during the short wait are lost; a terminal that does not answer costs the
+// time-out once. A terminal that does not know the kitty query may print it: the caller asks
+// on the alternate screen and clears it afterwards, so that the student's screen stays clean.
+terminal::QueryReply query_terminal() {
+  termios original{};
+  if (::tcgetattr(kInputFd, &original) != 0) {
+    return {};
+  }
   termios raw = original;
   cfmakeraw(&raw);
   if (::tcsetattr(kInputFd, TCSANOW, &raw) != 0) {
@@ -550,16 +556,6 @@ std::unique_ptr<TerminalBackend> TerminalBackend::open(Clock& clock) {
     choose_locale();
     g_have_termios = ::tcgetattr(kInputFd, &g_original_termios) == 0;
 
-    const char* tmux = std::getenv("TMUX");
-    const bool inside_tmux = tmux != nullptr && *tmux != '\0';
-    terminal::QueryReply reply;
-    if (!inside_tmux && g_have_termios) {
-      reply = query_terminal(g_original_termios);
-    }
-    const char* colorterm = std::getenv("COLORTERM");
-    session->picture_method =
-        terminal::choose_picture_method(reply, inside_tmux, colorterm ? colorterm : "");
-
     if (::pipe2(g_wake_pipe, O_NONBLOCK | O_CLOEXEC) != 0) {
       throw std::runtime_error("pipe2 failed");
     }
@@ -574,6 +570,10 @@ std::unique_ptr<TerminalBackend> TerminalBackend::open(Clock& clock) {
       throw std::runtime_error("O terminal não é conhecido (verifique TERM).");
     }
     set_term(session->screen);
+    const char* addressing = tigetstr("cup");
+    if (addressing == nullptr || addressing == reinterpret_cast<char*>(-1)) {
+      throw std::runtime_error("O terminal não sabe posicionar o cursor (verifique TERM).");
+    }
     set_escdelay(kEscapeDelayMs);
     raw();
     noecho();
@@ -589,7 +589,19 @@ std::unique_ptr<TerminalBackend> TerminalBackend::open(Clock& clock) {
     session->init_colors();
     session->prepare_restore_sequence();
     session->set_cursor_visibility(0);
-    wrefresh(stdscr);
+    wrefresh(stdscr);  // enters the alternate screen and clears it
+
+    const char* tmux = std::getenv("TMUX");
+    const bool inside_tmux = tmux != nullptr && *tmux != '\0';
+    terminal::QueryReply reply;
+    if (!inside_tmux) {
+      reply = query_terminal();
+      clearok(curscr, TRUE);
+      wrefresh(stdscr);
+    }
+    const char* colorterm = std::getenv("COLORTERM");
+    session->picture_method =
+        terminal::choose_picture_method(reply, inside_tmux, colorterm ? colorterm : "");
   } catch (...) {
     session->close();
     g_session_open = false;
