@@ -12,12 +12,14 @@
 //   }
 //   // `terminal` going out of scope gives the terminal back as the student had it.
 //
-// open() throws std::runtime_error (with a message for the student) when standard input or
-// output is no terminal. Only one backend may be open at a time: it owns the process's signal
-// handlers for SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGWINCH and the crash signals while it lives.
+// open() throws std::runtime_error (with a message for the student, to print after the
+// backend is gone) when standard input or output is no terminal, or TERM names a terminal
+// that curses does not know or that cannot place the cursor. Only one backend may be open at a
+// time: it owns the process's signal handlers for SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGWINCH and
+// the crash signals while it lives.
 //
 // Ways out: the destructor restores the terminal (alternate screen left, so the screen and
-// cursor found at start come back). SIGTERM, SIGHUP and SIGINT, and a terminal that closes
+// cursor found at start come back). SIGTERM, SIGHUP, SIGINT and SIGQUIT, and a terminal that closes
 // (hang-up, end of input), make the next next_key() throw QuitProgram, so main() unwinds
 // normally; a second such signal while the first is still pending ends the program at once,
 // after restoring the terminal. Crash signals (SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL)
