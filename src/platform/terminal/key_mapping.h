@@ -1,0 +1,33 @@
+#pragma once
+// Turning what ncurses reads into the console's key codes. Kept apart from the terminal session
+// so that the mapping can be checked case by case without a terminal.
+
+#include <cstdint>
+#include <optional>
+#include <span>
+
+namespace tavorin::terminal {
+
+// One result of wget_wch(): either a function key (KEY_CODE_YES, `value` is a KEY_* code) or a
+// character (OK, `value` is its Unicode code point).
+struct CursesInput {
+  bool function_key = false;
+  std::uint32_t value = 0;
+};
+
+// The console key code for `input`, or nothing when the key has no code (a character code page
+// 850 lacks, a function key the program does not use). Control characters keep their PC codes,
+// so Ctrl-C is 3 (PgDn) and Ctrl-S is 19 (Left), as the PC keyboard run-time gives them.
+std::optional<int> map_curses_input(CursesInput input);
+
+// A byte sequence some terminal sends for a key whose terminfo entry names another one: tmux
+// sends "\e[1~" for Home whatever TERM says, the Linux console "\e[[A" for F1, rxvt "\e[7~".
+struct KeySequence {
+  const char* sequence;
+  int curses_key;
+};
+
+// The alternatives registered with define_key() when the session starts.
+std::span<const KeySequence> alternative_key_sequences();
+
+}  // namespace tavorin::terminal

@@ -1,1 +1,0 @@
-#include "platform/tone_sink.h"

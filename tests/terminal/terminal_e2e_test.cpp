@@ -1,0 +1,361 @@
+// The terminal backend end to end: the driver program runs in a pseudo-terminal, libvterm plays
+// the student's terminal, and the tests read its screen.
+
+#include <signal.h>
+#include <sys/wait.h>
+
+#include <gtest/gtest.h>
+
+#include "terminal/support/pty_session.h"
+
+namespace tavorin::testing {
+namespace {
+
+using Key = PtySession::Key;
+
+constexpr std::string_view kShellScreen = "student@pc:~$ ls\r\nnotas.txt\r\nstudent@pc:~$ ";
+
+PtySession::Options driver_options(std::string term = "xterm-256color") {
+  PtySession::Options options;
+  options.command = {TAVORIN_TERMINAL_DRIVER};
+  options.term = std::move(term);
+  options.initial_output = std::string(kShellScreen);
+  return options;
+}
+
+std::unique_ptr<PtySession> start_driver(PtySession::Options options = driver_options()) {
+  auto session = PtySession::spawn(options);
+  EXPECT_TRUE(session->wait_for_text("Pronto")) << session->screen_text();
+  return session;
+}
+
+// The driver's echo: "Tecla <code>" on row 10 and the count of keys read on row 11.
+bool wait_for_key(PtySession& session, int code, int count) {
+  const std::string key = "Tecla " + std::to_string(code) + " ";
+  const std::string read = "Lidas " + std::to_string(count) + " ";
+  return session.wait_until([&] {
+    return session.row_text(10).find(key) != std::string::npos &&
+           session.row_text(11).find(read) != std::string::npos;
+  });
+}
+
+void expect_shell_screen_back(const PtySession& session) {
+  EXPECT_FALSE(session.alternate_screen());
+  // Exactly the shell's screen: nothing the program wrote (such as its start-up queries) is left.
+  const std::string blank(80, ' ');
+  const std::string expected[3] = {"student@pc:~$ ls", "notas.txt", "student@pc:~$ "};
+  for (int row = 0; row < 25; ++row) {
+    const std::string text = row < 3 ? expected[row] : "";
+    EXPECT_EQ(session.row_text(row), text + blank.substr(text.size())) << "row " << row;
+  }
+  // The cursor position is not checked: libvterm keeps one saved cursor for both screens, so
+  // any save the program made on the alternate screen moves it (xterm keeps one per screen).
+  EXPECT_TRUE(session.cursor_visible());
+}
+
+TEST(TerminalScreen, CellsShowCodePage850InPcColours) {
+  auto session = start_driver();
+  EXPECT_TRUE(session->alternate_screen());
+  EXPECT_EQ(session->row_text(0).substr(0, 23), "TAVORIN TERMINAL DRIVER");
+  EXPECT_EQ(session->row_text(2).find("  Digitação ÇÃ ãé "), 0u) << session->row_text(2);
+  EXPECT_EQ(session->row_text(3).find("  ╔══╗ ┐ "), 0u) << session->row_text(3);
+  EXPECT_EQ(session->cell(24, 79).text, "Z");  // the bottom-right cell is drawn too
+
+  // Yellow on blue: PC 14 on 1 is curses colour 11 on 4.
+  const ScreenCell title = session->cell(0, 0);
+  EXPECT_EQ(title.foreground.index, 11);
+  EXPECT_EQ(title.background.index, 4);
+  EXPECT_FALSE(title.bold);
+  const ScreenCell blinking = session->cell(4, 2);
+  EXPECT_TRUE(blinking.blink);
+  EXPECT_EQ(blinking.foreground.index, 9);  // bright red
+  EXPECT_EQ(blinking.background.index, 0);
+
+  const int curses_of_pc[16] = {0, 4, 2, 6, 1, 5, 3, 7, 8, 12, 10, 14, 9, 13, 11, 15};
+  for (int color = 0; color < 16; ++color) {
+    EXPECT_EQ(session->cell(6, 2 + color).foreground.index, curses_of_pc[color]) << color;
+  }
+  for (int color = 0; color < 8; ++color) {
+    EXPECT_EQ(session->cell(7, 2 + color).background.index, curses_of_pc[color]) << color;
+  }
+  // Light grey on black gets explicit colours, not the terminal's defaults.
+  EXPECT_FALSE(session->cell(6, 9).foreground.is_default);
+  EXPECT_FALSE(session->cursor_visible());
+}
+
+TEST(TerminalScreen, EightColourTerminalShowsBrightColoursInBold) {
+  auto session = start_driver(driver_options("linux"));
+  const ScreenCell title = session->cell(0, 0);
+  EXPECT_EQ(title.foreground.index, 3);
+  EXPECT_TRUE(title.bold);
+  EXPECT_EQ(title.background.index, 4);
+  EXPECT_EQ(session->row_text(2).find("  Digitação ÇÃ ãé "), 0u) << session->row_text(2);
+}
+
+TEST(TerminalScreen, CursorIsShownWhereTheProgramPutsIt) {
+  auto session = start_driver();
+  session->send("c");
+  EXPECT_TRUE(session->wait_until([&] {
+    return session->cursor_visible() && session->cursor() == std::pair<int, int>{10, 20};
+  }));
+  session->send("c");
+  EXPECT_TRUE(session->wait_until([&] { return !session->cursor_visible(); }));
+}
+
+// The same keys under the terminal types students run in: xterm and its kin, the Linux console,
+// and screen or tmux. The emulator sends xterm's sequences whatever TERM says, as a terminal
+// that does not match its TERM entry would.
+class TerminalKeysUnderTerm : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(TerminalKeysUnderTerm, KeysArriveAsConsoleCodes) {
+  auto session = start_driver(driver_options(GetParam()));
+  struct Case {
+    const char* name;
+    std::optional<Key> key;
+    std::string bytes;
+    int code;
+  };
+  const Case cases[] = {
+      {"up", Key::kUp, "", 5},
+      {"down", Key::kDown, "", 24},
+      {"left", Key::kLeft, "", 19},
+      {"right", Key::kRight, "", 4},
+      {"home", Key::kHome, "", 1},
+      {"end", Key::kEnd, "", 6},
+      {"page up", Key::kPageUp, "", 18},
+      {"page down", Key::kPageDown, "", 3},
+      {"enter", Key::kEnter, "", 13},
+      {"escape alone", Key::kEscape, "", 27},
+      {"backspace", Key::kBackspace, "", 8},
+      {"delete", Key::kDelete, "", 7},
+      {"insert", Key::kInsert, "", 22},
+      {"F1", Key::kF1, "", 28},
+      {"Home as tmux sends it", std::nullopt, "\033[1~", 1},
+      {"End as tmux sends it", std::nullopt, "\033[4~", 6},
+      {"F1 of the Linux console", std::nullopt, "\033[[A", 28},
+      {"Home of rxvt", std::nullopt, "\033[7~", 1},
+      {"arrow in normal cursor mode", std::nullopt, "\033[A", 5},
+      {"Ctrl-C does not break", std::nullopt, "\003", 3},
+      {"letter", std::nullopt, "a", 'a'},
+      {"c cedilla typed in UTF-8", std::nullopt, "ç", 0x87},
+      {"A tilde typed in UTF-8", std::nullopt, "Ã", 0xC7},
+      {"a character the page lacks is skipped", std::nullopt, "€z", 'z'},
+  };
+  int count = 0;
+  for (const Case& c : cases) {
+    if (c.key) {
+      session->press(*c.key);
+    } else {
+      session->send(c.bytes);
+    }
+    ++count;
+    EXPECT_TRUE(wait_for_key(*session, c.code, count)) << c.name << "\n"
+                                                       << session->row_text(10) << "\n"
+                                                       << session->row_text(11);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Terms, TerminalKeysUnderTerm,
+                         ::testing::Values("xterm-256color", "linux", "screen"),
+                         [](const ::testing::TestParamInfo<const char*>& param) {
+                           std::string name = param.param;
+                           std::erase(name, '-');
+                           return name;
+                         });
+
+TEST(TerminalKeys, KeysTypedWhileBusyWaitForTheNextRead) {
+  auto session = start_driver();
+  session->send("b");
+  ASSERT_TRUE(session->wait_for_text("Ocupado"));
+  session->send("123");
+  EXPECT_TRUE(wait_for_key(*session, '3', 4)) << session->screen_text();
+  EXPECT_NE(session->row_text(12).find("Livre"), std::string::npos);
+}
+
+TEST(TerminalKeys, TimedReadEndsByKeyOrByTimeOut) {
+  auto session = start_driver();
+  session->send("t");
+  EXPECT_TRUE(session->wait_for_text("Tempo esgotado", std::chrono::milliseconds(2000)));
+  session->send("tk");
+  EXPECT_TRUE(session->wait_until([&] {
+    return session->row_text(12).find("Tecla 107 'k'") != std::string::npos;
+  })) << session->screen_text();
+}
+
+TEST(TerminalSize, SmallTerminalAsksToGrowAndRepaintsWhenItDoes) {
+  PtySession::Options options = driver_options();
+  options.rows = 20;
+  options.columns = 60;
+  auto session = PtySession::spawn(options);
+  ASSERT_TRUE(session->wait_for_text("Aumente o terminal para 80x25")) << session->screen_text();
+  session->resize(25, 80);
+  EXPECT_TRUE(session->wait_for_text("TAVORIN TERMINAL DRIVER")) << session->screen_text();
+  session->resize(24, 80);
+  EXPECT_TRUE(session->wait_for_text("Aumente o terminal")) << session->screen_text();
+  session->resize(27, 84);
+  ASSERT_TRUE(session->wait_for_text("TAVORIN TERMINAL DRIVER")) << session->screen_text();
+  EXPECT_EQ(session->row_text(1).substr(2, 7), "TAVORIN");  // centred in the larger terminal
+}
+
+TEST(TerminalPicture, HalfBlocksFillTheTerminalAtFourByThree) {
+  PtySession::Options options = driver_options();
+  options.environment = {{"COLORTERM", "truecolor"}};
+  auto session = start_driver(options);
+  session->send("p");
+  // 80 x 50 half-cell pixels hold a 67 x 50 picture from column 6: quadrants red, green above,
+  // blue, white below.
+  ASSERT_TRUE(session->wait_until([&] {
+    const ScreenCell cell = session->cell(24, 70);
+    return cell.text == "▀" && cell.background.rgb == 0xFFFFFF;
+  })) << session->screen_text();
+  const ScreenCell top_left = session->cell(2, 10);
+  EXPECT_EQ(top_left.text, "▀");
+  EXPECT_EQ(top_left.foreground.rgb, 0xFF0000u);
+  EXPECT_EQ(top_left.background.rgb, 0xFF0000u);
+  EXPECT_EQ(session->cell(2, 60).foreground.rgb, 0x00FF00u);
+  EXPECT_EQ(session->cell(20, 10).foreground.rgb, 0x0000FFu);
+  EXPECT_EQ(session->cell(12, 0).foreground.rgb, 0x000000u);  // black margins
+  EXPECT_EQ(session->cell(12, 79).background.rgb, 0x000000u);
+
+  session->send("k");
+  ASSERT_TRUE(session->wait_for_text("Depois da figura 107")) << session->screen_text();
+  EXPECT_EQ(session->row_text(0).substr(0, 23), "TAVORIN TERMINAL DRIVER");
+  EXPECT_EQ(session->cell(12, 79).background.index, 4);  // the text screen is whole again
+}
+
+TEST(TerminalPicture, WithoutTrueColourHalfBlocksUseThe256ColourCube) {
+  auto session = start_driver();
+  session->send("p");
+  ASSERT_TRUE(session->wait_until([&] { return session->cell(2, 10).text == "▀"; }));
+  EXPECT_EQ(session->cell(2, 10).foreground.index, 196);
+  EXPECT_EQ(session->cell(20, 70).foreground.index, 231);
+}
+
+TEST(TerminalPicture, KittyTerminalGetsThePictureScaledIntoCells) {
+  PtySession::Options options = driver_options();
+  options.query_answer = "\033_Gi=31;OK\033\\\033[?62;22c";
+  auto session = start_driver(options);
+  session->send("p");
+  // 4:3 in 80 x 25 cells twice as tall as wide: 67 x 25 cells from column 7 (1-based).
+  ASSERT_TRUE(session->wait_until([&] {
+    return session->output().find("\033[1;7H\033_Ga=T,f=24,s=320,v=240,c=67,r=25,") !=
+           std::string::npos;
+  })) << session->output().substr(0, 400);
+  const std::size_t shown = session->output().rfind("\033_Ga=T");
+  session->send("k");
+  ASSERT_TRUE(session->wait_for_text("Depois da figura 107"));
+  EXPECT_NE(session->output().find("\033_Ga=d", shown), std::string::npos);  // picture removed
+}
+
+TEST(TerminalPicture, SixelTerminalGetsASixelPicture) {
+  PtySession::Options options = driver_options();
+  options.query_answer = "\033[?62;4;22c";
+  auto session = start_driver(options);
+  session->send("p");
+  // One row stays free below a sixel picture, so 64 x 24 cells from column 9; without a pixel
+  // size from the terminal a cell counts as 10 x 20 pixels.
+  EXPECT_TRUE(session->wait_until([&] {
+    const std::size_t at = session->output().find("\033[1;9H\033P");
+    return at != std::string::npos &&
+           session->output().find("\"1;1;640;480", at) != std::string::npos;
+  }));
+  EXPECT_EQ(session->output().find("\033_Ga=T"), std::string::npos);
+  session->send("k");
+  EXPECT_TRUE(session->wait_for_text("Depois da figura 107"));
+}
+
+TEST(TerminalPicture, InsideTmuxNoQueryIsSentAndHalfBlocksAreUsed) {
+  PtySession::Options options = driver_options();
+  options.environment = {{"TMUX", "/tmp/tmux-0/default,1,0"}};
+  options.query_answer = "\033_Gi=31;OK\033\\\033[?62;4c";
+  auto session = start_driver(options);
+  EXPECT_EQ(session->output().find("\033[c"), std::string::npos);
+  session->send("p");
+  EXPECT_TRUE(session->wait_until([&] { return session->cell(2, 10).text == "▀"; }));
+}
+
+TEST(TerminalRestore, QuitGivesBackTheScreenFoundAtStart) {
+  auto session = start_driver();
+  session->send("q");
+  const std::optional<int> status = session->wait_exit();
+  ASSERT_TRUE(status);
+  EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0);
+  expect_shell_screen_back(*session);
+}
+
+TEST(TerminalRestore, TerminateSignalUnwindsAndRestores) {
+  for (const int signal_number : {SIGTERM, SIGHUP, SIGINT}) {
+    auto session = start_driver();
+    ::kill(session->pid(), signal_number);
+    const std::optional<int> status = session->wait_exit();
+    ASSERT_TRUE(status) << signal_number;
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << signal_number;
+    expect_shell_screen_back(*session);
+  }
+}
+
+TEST(TerminalRestore, StopWhileBusyWaitsForTheNextReadUnlessRepeated) {
+  {
+    auto session = start_driver();
+    session->send("b");
+    ASSERT_TRUE(session->wait_for_text("Ocupado"));
+    ::kill(session->pid(), SIGTERM);
+    const std::optional<int> status = session->wait_exit();
+    ASSERT_TRUE(status);
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << *status;
+    EXPECT_NE(session->output().find("Livre"), std::string::npos);  // it finished its work
+    expect_shell_screen_back(*session);
+  }
+  {
+    auto session = start_driver();
+    session->send("b");
+    ASSERT_TRUE(session->wait_for_text("Ocupado"));
+    ::kill(session->pid(), SIGTERM);
+    session->pump_for(50ms);  // two signals sent at once may arrive as one
+    ::kill(session->pid(), SIGTERM);
+    const std::optional<int> status = session->wait_exit();
+    ASSERT_TRUE(status);
+    EXPECT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == SIGTERM) << *status;
+    EXPECT_EQ(session->output().find("Livre"), std::string::npos);
+    expect_shell_screen_back(*session);
+  }
+}
+
+TEST(TerminalRestore, CrashRestoresTheTerminalAndKeepsTheSignal) {
+  auto session = start_driver();
+  session->send("x");
+  const std::optional<int> status = session->wait_exit();
+  ASSERT_TRUE(status);
+  EXPECT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == SIGABRT);
+  expect_shell_screen_back(*session);
+}
+
+TEST(TerminalRestore, ClosedTerminalEndsTheProgram) {
+  auto session = start_driver();
+  session->hang_up();
+  const std::optional<int> status = session->wait_exit();
+  ASSERT_TRUE(status);
+  EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << *status;
+}
+
+TEST(TerminalStart, TerminalThatCannotPlaceTheCursorIsRefusedWithAMessage) {
+  for (const char* term : {"dumb", "no-such-terminal"}) {
+    auto session = PtySession::spawn(driver_options(term));
+    const std::optional<int> status = session->wait_exit();
+    ASSERT_TRUE(status) << term;
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 1) << term;
+    EXPECT_TRUE(session->wait_for_text("(verifique TERM)")) << term << session->screen_text();
+  }
+}
+
+TEST(TerminalStart, TerminalThatDoesNotAnswerStillGetsTheScreen) {
+  PtySession::Options options = driver_options();
+  options.answer_queries = false;
+  auto session = PtySession::spawn(options);
+  EXPECT_TRUE(session->wait_for_text("Pronto")) << session->screen_text();
+  session->send("a");
+  EXPECT_TRUE(wait_for_key(*session, 'a', 1));
+}
+
+}  // namespace
+}  // namespace tavorin::testing
