@@ -1,1 +1,99 @@
-int main() { return 0; }
+// Tavorin's entry: chooses the backends, the one place that knows them, and runs the program.
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "console/console.h"
+#include "console/cp850.h"
+#include "platform/headless/clocked_tone_sink.h"
+#include "platform/host/error_log.h"
+#include "platform/host/real_clock.h"
+#include "platform/sdl_audio/sdl_tone_sink.h"
+#include "platform/terminal/terminal_backend.h"
+#include "shell/program_state.h"
+#include "shell/tavorin.h"
+
+namespace {
+
+constexpr const char* kUsage =
+    "Uso: tavorin [--window]\n"
+    "Curso de telegrafia (codigo Morse) para radioamadores.\n"
+    "  --window   abre o Tavorin em uma janela propria\n"
+    "  --help     mostra esta ajuda\n"
+    "  --version  mostra a versao\n";
+
+// The start lines that say the program runs without sound, and where the reason is.
+std::vector<std::string> no_sound_notice(const std::string& log_path) {
+  std::vector<std::string> lines = {
+      tavorin::utf8_to_cp850("Sem som: nenhum dispositivo de áudio abriu.")};
+  if (!log_path.empty()) {
+    std::string where = tavorin::utf8_to_cp850("Detalhes em " + log_path);
+    where.resize(std::min<std::size_t>(where.size(), 70));
+    lines.push_back(where);
+  }
+  return lines;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  using namespace tavorin;
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--help") == 0) {
+      std::fputs(kUsage, stdout);
+      return 0;
+    }
+    if (std::strcmp(argv[i], "--version") == 0) {
+      std::puts("tavorin 1.01");
+      return 0;
+    }
+    std::fprintf(stderr, "tavorin: opção desconhecida: %s\n%s", argv[i], kUsage);
+    return 2;
+  }
+  // What the student must read goes to the terminal's own standard error, kept aside before
+  // standard error is sent to the log.
+  const int student_stderr = dup(STDERR_FILENO);
+  const std::string log_path = redirect_stderr_to_log();
+  auto tell_student = [&](const char* what) {
+    dprintf(student_stderr >= 0 ? student_stderr : STDERR_FILENO, "tavorin: %s\n", what);
+    std::fprintf(stderr, "tavorin: %s\n", what);
+  };
+  RealClock clock;
+
+  // The terminal first, so that its signal handlers are the ones in force.
+  std::unique_ptr<TerminalBackend> terminal;
+  try {
+    terminal = TerminalBackend::open(clock);
+  } catch (const std::exception& e) {
+    tell_student(e.what());
+    return 1;
+  }
+
+  // A sound library's messages land in the log, never on the screen.
+  std::string sound_error;
+  std::unique_ptr<SdlToneSink> sound = SdlToneSink::open(sound_error);
+  std::optional<ClockedToneSink> silent;
+  ToneSink* tones = sound.get();
+  if (tones == nullptr) {
+    std::fprintf(stderr, "tavorin: no sound: %s\n", sound_error.c_str());
+    tones = &silent.emplace(clock);
+  }
+
+  Console console(*terminal, *terminal, clock, *tones);
+  ProgramState state(console);
+  if (sound == nullptr) {
+    state.start_notices = no_sound_notice(log_path);
+  }
+  try {
+    TAVORIN(state);
+  } catch (const QuitProgram&) {
+    return 0;
+  }
+}

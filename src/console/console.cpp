@@ -122,7 +122,9 @@ void Console::clear_region(int top, int left, int bottom, int right) {
   changed();
 }
 
-void Console::batch_begin() { ++batch_depth_; }
+void Console::batch_begin() {
+  ++batch_depth_;
+}
 
 void Console::batch_end() {
   batch_depth_ = std::max(batch_depth_ - 1, 0);

@@ -116,7 +116,9 @@ class Console {
 
  private:
   void changed();
-  Cell& at(int row, int column) { return cells_[static_cast<std::size_t>(row * kScreenColumns + column)]; }
+  Cell& at(int row, int column) {
+    return cells_[static_cast<std::size_t>(row * kScreenColumns + column)];
+  }
 
   Display& display_;
   KeySource& keys_;

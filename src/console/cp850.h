@@ -66,7 +66,9 @@ constexpr std::optional<std::uint8_t> unicode_to_cp850(char32_t code_point) {
   return std::nullopt;
 }
 
-constexpr char32_t cp850_to_unicode(std::uint8_t byte) { return kCp850ToUnicode[byte]; }
+constexpr char32_t cp850_to_unicode(std::uint8_t byte) {
+  return kCp850ToUnicode[byte];
+}
 
 // A UTF-8 text from outside (a file name, a message) as code page 850 bytes for the screen;
 // characters the page lacks, and malformed sequences, become "?".

@@ -107,7 +107,6 @@ class FieldEditor {
   }
 
  private:
-
   std::size_t last() const { return buffer_.size() - 1; }
 
   bool check() const { return !options_.check || options_.check(buffer_); }

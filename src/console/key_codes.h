@@ -21,6 +21,8 @@ inline constexpr int kDown = 24;
 inline constexpr int kEsc = 27;
 inline constexpr int kF1 = 28;
 
-constexpr bool is_printable(int code) { return code >= 32 && code <= 255; }
+constexpr bool is_printable(int code) {
+  return code >= 32 && code <= 255;
+}
 
 }  // namespace tavorin::key

@@ -57,7 +57,9 @@ constexpr std::array<MorseCharacter, kMorseCharacters> kTable = {{
 
 }  // namespace
 
-const std::array<MorseCharacter, kMorseCharacters>& morse_table() { return kTable; }
+const std::array<MorseCharacter, kMorseCharacters>& morse_table() {
+  return kTable;
+}
 
 const MorseCharacter* find_morse(int code) {
   if (code < 1 || code > kMorseCharacters) {
@@ -68,14 +70,14 @@ const MorseCharacter* find_morse(int code) {
 
 const std::vector<int>& Alphabets::codes(int lesson) const {
   const std::array<const std::vector<int>*, kLessons> all = {
-      &SOMM1, &SOMM2, &SOMM3, &SOMM4, &SOMM5, &SOMM6, &SOMM7,
+      &SOMM1, &SOMM2, &SOMM3,  &SOMM4,  &SOMM5,  &SOMM6, &SOMM7,
       &SOMM8, &SOMM9, &SOMM10, &SOMM11, &SOMM12, &SOMM13};
   return *all.at(static_cast<std::size_t>(lesson - 1));
 }
 
 const std::vector<std::string>& Alphabets::keys(int lesson) const {
   const std::array<const std::vector<std::string>*, kLessons> all = {
-      &SOMM1A, &SOMM2A, &SOMM3A, &SOMM4A, &SOMM5A, &SOMM6A, &SOMM7A,
+      &SOMM1A, &SOMM2A, &SOMM3A,  &SOMM4A,  &SOMM5A,  &SOMM6A, &SOMM7A,
       &SOMM8A, &SOMM9A, &SOMM10A, &SOMM11A, &SOMM12A, &SOMM13A};
   return *all.at(static_cast<std::size_t>(lesson - 1));
 }
@@ -83,10 +85,10 @@ const std::vector<std::string>& Alphabets::keys(int lesson) const {
 Alphabets build_alphabets() {
   Alphabets a;
   const std::array<std::vector<int>*, kLessons> codes = {
-      &a.SOMM1, &a.SOMM2, &a.SOMM3, &a.SOMM4, &a.SOMM5, &a.SOMM6, &a.SOMM7,
+      &a.SOMM1, &a.SOMM2, &a.SOMM3,  &a.SOMM4,  &a.SOMM5,  &a.SOMM6, &a.SOMM7,
       &a.SOMM8, &a.SOMM9, &a.SOMM10, &a.SOMM11, &a.SOMM12, &a.SOMM13};
   const std::array<std::vector<std::string>*, kLessons> keys = {
-      &a.SOMM1A, &a.SOMM2A, &a.SOMM3A, &a.SOMM4A, &a.SOMM5A, &a.SOMM6A, &a.SOMM7A,
+      &a.SOMM1A, &a.SOMM2A, &a.SOMM3A,  &a.SOMM4A,  &a.SOMM5A,  &a.SOMM6A, &a.SOMM7A,
       &a.SOMM8A, &a.SOMM9A, &a.SOMM10A, &a.SOMM11A, &a.SOMM12A, &a.SOMM13A};
   // Codes within a lesson are in code order, which is the teaching order.
   for (const MorseCharacter& c : kTable) {
@@ -104,7 +106,8 @@ Alphabets build_alphabets() {
 }
 
 int lookup_combined(const Alphabets& alphabets, unsigned char typed) {
-  const auto key = static_cast<unsigned char>((typed >= 'A' && typed <= 'Z') ? typed - 'A' + 'a' : typed);
+  const auto key =
+      static_cast<unsigned char>((typed >= 'A' && typed <= 'Z') ? typed - 'A' + 'a' : typed);
   for (std::size_t i = 0; i < alphabets.SOMM99A.size(); ++i) {
     const std::string& accepted = alphabets.SOMM99A[i];
     if (!accepted.empty() && static_cast<unsigned char>(accepted[0]) == key) {

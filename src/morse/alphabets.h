@@ -20,9 +20,9 @@ inline constexpr int kLessons = 13;
 
 struct MorseCharacter {
   int code;
-  std::string_view shown;        // what training displays (code page 850 bytes)
-  std::string_view pattern;      // "." dot, "-" dash
-  std::string_view lesson_keys;  // accepted keys in the lesson alphabet
+  std::string_view shown;          // what training displays (code page 850 bytes)
+  std::string_view pattern;        // "." dot, "-" dash
+  std::string_view lesson_keys;    // accepted keys in the lesson alphabet
   std::string_view combined_keys;  // accepted keys in the combined alphabet
   int lesson;
 };
@@ -38,8 +38,8 @@ const MorseCharacter* find_morse(int code);
 struct Alphabets {
   std::vector<int> SOMM1, SOMM2, SOMM3, SOMM4, SOMM5, SOMM6, SOMM7, SOMM8, SOMM9, SOMM10, SOMM11,
       SOMM12, SOMM13;
-  std::vector<std::string> SOMM1A, SOMM2A, SOMM3A, SOMM4A, SOMM5A, SOMM6A, SOMM7A, SOMM8A,
-      SOMM9A, SOMM10A, SOMM11A, SOMM12A, SOMM13A;
+  std::vector<std::string> SOMM1A, SOMM2A, SOMM3A, SOMM4A, SOMM5A, SOMM6A, SOMM7A, SOMM8A, SOMM9A,
+      SOMM10A, SOMM11A, SOMM12A, SOMM13A;
   std::vector<int> SOMM99;
   std::vector<std::string> SOMM99A;
 

@@ -6,10 +6,12 @@
 namespace tavorin {
 namespace {
 
-constexpr double kSilenceHz = 10;  // below the tone service's 20 Hz: a silent wait
+constexpr double kSilenceHz = 10;   // below the tone service's 20 Hz: a silent wait
 constexpr double kLastDashOfX = 5;  // the last dash of X is fixed, at either speed
 
-bool fast(const ProgramState& state) { return state.VELO == "12"; }
+bool fast(const ProgramState& state) {
+  return state.VELO == "12";
+}
 
 }  // namespace
 

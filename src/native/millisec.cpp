@@ -40,8 +40,8 @@ void MILLISEC(Clock& clock, double milliseconds) {
   }
   // A whole number as a 32-bit signed value, the fraction truncated toward zero.
   const double truncated = std::trunc(milliseconds);
-  const auto wrapped = static_cast<std::int32_t>(static_cast<std::uint32_t>(
-      static_cast<std::int64_t>(std::fmod(truncated, 4294967296.0))));
+  const auto wrapped = static_cast<std::int32_t>(
+      static_cast<std::uint32_t>(static_cast<std::int64_t>(std::fmod(truncated, 4294967296.0))));
   if (wrapped < 0) {
     return;
   }

@@ -4,6 +4,8 @@
 
 namespace tavorin {
 
-double text_as_number(const std::string& text) { return std::strtod(text.c_str(), nullptr); }
+double text_as_number(const std::string& text) {
+  return std::strtod(text.c_str(), nullptr);
+}
 
 }  // namespace tavorin

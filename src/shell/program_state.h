@@ -3,6 +3,7 @@
 // passed to the screens, in place of the original's global variables.
 
 #include <string>
+#include <vector>
 
 #include "console/console.h"
 #include "morse/alphabets.h"
@@ -18,7 +19,7 @@ struct ProgramState {
   Console& console;
 
   ColorScheme colors;
-  int NTONALIDAD = 1000;  // tone pitch in Hz
+  int NTONALIDAD = 1000;    // tone pitch in Hz
   std::string VELO = "08";  // speed, "08" or "12" words per minute
   std::string PON = "0.9";  // dot length in ticks, a text that reads as a number
   std::string TRA = "7";    // dash length in ticks
@@ -36,8 +37,8 @@ struct ProgramState {
   RandomGenerator random{console.clock()};  // RANDOM's state, 0x5555 at start
 
   SiteTexts texts;
-  // A line the start screen adds below the credits, such as the sound device being missing.
-  std::string start_notice;
+  // Lines the start screen adds below the credits, such as the sound device being missing.
+  std::vector<std::string> start_notices;
 };
 
 // The number a text such as PON or TRA reads as ("0.9" is 0.9; no number reads as 0).

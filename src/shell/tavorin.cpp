@@ -23,8 +23,9 @@ void write_start_lines(ProgramState& state) {
   for (std::size_t i = 0; i < texts.credits.size(); ++i) {
     console.write_at(3 + static_cast<int>(i), 10, texts.credits[i]);
   }
-  if (!state.start_notice.empty()) {
-    console.write_at(7, 10, state.start_notice);
+  // Two rows at most fit between the credits and the tone dialog.
+  for (std::size_t i = 0; i < state.start_notices.size() && i < 2; ++i) {
+    console.write_at(7 + static_cast<int>(i), 10, state.start_notices[i]);
   }
 }
 

@@ -323,11 +323,12 @@ TEST_F(ShellTest, StartUpToTheMainMenuAndOut) {
 }
 
 TEST_F(ShellTest, StartLinesShowBehindTheToneDialog) {
-  state.start_notice = "Sem som";
+  state.start_notices = {"Sem som", "registro"};
   h.keys.set_responder([&]() -> std::optional<ScriptedKey> {
     EXPECT_EQ(h.text(1, 10, 16), "Tavorin");
     EXPECT_EQ(h.text(2, 10, 20), "Versäo 1.01");
     EXPECT_EQ(h.text(7, 10, 16), "Sem som");
+    EXPECT_EQ(h.text(8, 10, 17), "registro");
     EXPECT_EQ(h.attr(1, 10), 0x07);
     h.keys.set_responder(nullptr);
     return std::nullopt;

@@ -28,7 +28,9 @@ std::string HeadlessConsole::text(int row, int first, int last) const {
   return out;
 }
 
-std::string HeadlessConsole::row_text(int row) const { return text(row, 0, kScreenColumns - 1); }
+std::string HeadlessConsole::row_text(int row) const {
+  return text(row, 0, kScreenColumns - 1);
+}
 
 std::uint8_t HeadlessConsole::attr(int row, int column) const {
   return display.cells()[static_cast<std::size_t>(row * kScreenColumns + column)].attr;

@@ -14,7 +14,9 @@ Clock::Duration steady_now() {
 
 RealClock::RealClock() : origin_(steady_now()) {}
 
-Clock::Duration RealClock::now() const { return steady_now() - origin_; }
+Clock::Duration RealClock::now() const {
+  return steady_now() - origin_;
+}
 
 void RealClock::sleep_until(Duration deadline) {
   std::this_thread::sleep_until(std::chrono::steady_clock::time_point(

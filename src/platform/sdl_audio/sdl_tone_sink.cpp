@@ -16,6 +16,8 @@ constexpr Uint16 kWantedBufferSamples = 512;
 }  // namespace
 
 std::unique_ptr<SdlToneSink> SdlToneSink::open(std::string& error) {
+  // The terminal (or window) backend owns SIGINT and SIGTERM; SDL must not take them.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   SDL_SetHint(SDL_HINT_AUDIO_DEVICE_APP_NAME, "Tavorin");
   SDL_SetHint(SDL_HINT_AUDIO_DEVICE_STREAM_NAME, "Morse");
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
