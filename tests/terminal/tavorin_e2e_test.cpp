@@ -1,0 +1,108 @@
+// The real program in a pseudo-terminal read through libvterm: what a student sees from start
+// to exit.
+
+#include <sys/wait.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "terminal/support/pty_session.h"
+
+namespace tavorin::testing {
+namespace {
+
+using Key = PtySession::Key;
+
+constexpr std::string_view kShellScreen = "aluno@pc:~$ tavorin";
+
+// ANSI palette indices the PC colours come out as.
+constexpr int kBlue = 4;
+constexpr int kBrightBlue = 12;
+constexpr int kBrightYellow = 11;
+constexpr int kBrightWhite = 15;
+constexpr int kBrightRed = 9;
+
+class TavorinProgram : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    state_dir_ = std::filesystem::temp_directory_path() /
+                 ("tavorin-e2e-" + std::to_string(::getpid()) + "-" +
+                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::create_directories(state_dir_);
+    PtySession::Options options;
+    options.command = {TAVORIN_PROGRAM};
+    options.initial_output = std::string(kShellScreen);
+    // A silent sound device of SDL's own, and a log that stays in the test's folder.
+    options.environment = {{"SDL_AUDIODRIVER", "dummy"}, {"XDG_STATE_HOME", state_dir_.string()}};
+    session_ = PtySession::spawn(options);
+  }
+  void TearDown() override { std::filesystem::remove_all(state_dir_); }
+
+  PtySession& session() { return *session_; }
+
+  std::filesystem::path state_dir_;
+  std::unique_ptr<PtySession> session_;
+};
+
+TEST_F(TavorinProgram, StartsShowsTheMainScreenInItsColoursAndGivesTheTerminalBack) {
+  ASSERT_TRUE(session().wait_for_text("Configuraçäo!")) << session().screen_text();
+  EXPECT_TRUE(session().alternate_screen());
+  EXPECT_EQ(session().row_text(1).substr(10, 7), "Tavorin");
+  session().press(Key::kEnter);
+  ASSERT_TRUE(session().wait_for_text("Qual velocidade desejada")) << session().screen_text();
+  session().send("12");
+  ASSERT_TRUE(session().wait_for_text("Letras:  A E I O U T M")) << session().screen_text();
+
+  const std::string title_row = session().row_text(8);
+  EXPECT_NE(title_row.find("TAVORIN - MENU"), std::string::npos) << title_row;
+  const ScreenCell title = session().cell(8, 11);
+  EXPECT_EQ(title.text, "T");
+  EXPECT_EQ(title.foreground.index, kBrightYellow);
+  EXPECT_EQ(title.background.index, kBlue);
+  const ScreenCell corner = session().cell(0, 0);
+  EXPECT_EQ(corner.text, "┌");
+  EXPECT_EQ(corner.foreground.index, kBrightBlue);
+  EXPECT_EQ(session().cell(11, 5).foreground.index, kBrightRed);     // "1ª " lit
+  EXPECT_EQ(session().cell(11, 14).foreground.index, kBrightWhite);  // "2ª "
+  EXPECT_EQ(session().cell(11, 6).text, "ª");
+
+  session().press(Key::kEscape);
+  ASSERT_TRUE(session().wait_for_text("Deseja realmente terminar o TAVORIN?"));
+  session().send("s");
+  const std::optional<int> status = session().wait_exit();
+  ASSERT_TRUE(status.has_value());
+  EXPECT_TRUE(WIFEXITED(*status));
+  EXPECT_EQ(WEXITSTATUS(*status), 0);
+  EXPECT_FALSE(session().alternate_screen());
+  EXPECT_EQ(session().row_text(0).substr(0, kShellScreen.size()), kShellScreen);
+}
+
+TEST_F(TavorinProgram, ALessonTrainsAndEscReturnsToTheMenu) {
+  ASSERT_TRUE(session().wait_for_text("Configuraçäo!"));
+  session().send("1500");  // the fourth digit leaves the field
+  ASSERT_TRUE(session().wait_for_text("Qual velocidade desejada"));
+  session().send("08");
+  ASSERT_TRUE(session().wait_for_text("Letras:  A E I O U T M"));
+  session().send("2");
+  ASSERT_TRUE(session().wait_for_text("2º Aula")) << session().screen_text();
+  session().press(Key::kEnter);
+  ASSERT_TRUE(session().wait_for_text("Quantas vezes deseja que se repita?"));
+  session().send("1\r");
+  ASSERT_TRUE(session().wait_for_text("Letra")) << session().screen_text();
+  ASSERT_TRUE(session().wait_for_text("Pressione a tecla ESC para terminar o TREINAMENTO!!!"));
+  session().press(Key::kEscape);
+  ASSERT_TRUE(session().wait_for_text("Deseja realmente terminar o TREINAMENTO?", 5s))
+      << session().screen_text();
+  session().send("s");
+  // Stopped during a middle character: back to the main menu.
+  ASSERT_TRUE(session().wait_for_text("Letras:  A E I O U T M")) << session().screen_text();
+  session().press(Key::kEscape);
+  ASSERT_TRUE(session().wait_for_text("Deseja realmente terminar o TAVORIN?"));
+  session().send("s");
+  ASSERT_TRUE(session().wait_exit().has_value());
+}
+
+}  // namespace
+}  // namespace tavorin::testing
