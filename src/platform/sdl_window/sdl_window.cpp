@@ -1,0 +1,283 @@
+#include "platform/sdl_window/sdl_window.h"
+
+#include <algorithm>
+#include <chrono>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+
+#include "console/console.h"
+#include "platform/sdl_window/sdl_keys.h"
+
+namespace tavorin {
+namespace {
+
+using std::chrono::milliseconds;
+
+// Below this the rest of a wait is slept on the real clock: SDL's event wait counts whole
+// milliseconds, and the tone service wants its tick boundaries closer than that.
+constexpr Clock::Duration kFineWait = milliseconds(2);
+
+bool is_virtual_driver(const char* name) {
+  return name != nullptr &&
+         (std::strcmp(name, "offscreen") == 0 || std::strcmp(name, "dummy") == 0);
+}
+
+bool set(const char* variable) {
+  const char* value = std::getenv(variable);
+  return value != nullptr && *value != '\0';
+}
+
+// The largest whole multiple of the monitor's 720x540 that fits the desktop with room for the
+// window's frame.
+int default_scale() {
+  SDL_Rect usable{};
+  if (SDL_GetDisplayUsableBounds(0, &usable) != 0) {
+    return 1;
+  }
+  const int scale =
+      std::min(usable.w * 9 / 10 / kMonitorWidthPx, usable.h * 9 / 10 / kMonitorHeightPx);
+  return std::max(scale, 1);
+}
+
+}  // namespace
+
+bool window_available() {
+  return set("DISPLAY") || set("WAYLAND_DISPLAY");
+}
+
+Clock::Duration SdlWindowClock::now() const {
+  return window_.now();
+}
+
+void SdlWindowClock::sleep_until(Duration deadline) {
+  window_.wait(deadline, /*until_key=*/false);
+}
+
+std::unique_ptr<SdlWindow> SdlWindow::open(std::string& error, const SdlWindowOptions& options) {
+  if (!options.allow_virtual_driver && !window_available()) {
+    error = "no display to open a window on (neither DISPLAY nor WAYLAND_DISPLAY is set)";
+    return nullptr;
+  }
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    error = std::string("cannot open a window: ") + SDL_GetError();
+    return nullptr;
+  }
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (!options.allow_virtual_driver && is_virtual_driver(driver)) {
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    error = std::string("no display to open a window on (SDL found only its ") + driver +
+            " video driver)";
+    return nullptr;
+  }
+  int width = options.width_px;
+  int height = options.height_px;
+  if (width <= 0 || height <= 0) {
+    const int scale = default_scale();
+    width = scale * kMonitorWidthPx;
+    height = scale * kMonitorHeightPx;
+  }
+  SDL_Window* window =
+      SDL_CreateWindow("Tavorin", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+                       SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  if (window == nullptr) {
+    error = std::string("cannot open a window: ") + SDL_GetError();
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return nullptr;
+  }
+  SDL_SetWindowMinimumSize(window, 320, 240);
+  // Without vsync: the console presents after every change, and each present must not wait for
+  // the monitor's next frame.
+  SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, 0);
+  if (renderer == nullptr) {
+    renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+  }
+  if (renderer == nullptr) {
+    error = std::string("cannot draw in a window: ") + SDL_GetError();
+    SDL_DestroyWindow(window);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return nullptr;
+  }
+  std::unique_ptr<SdlWindow> opened(new SdlWindow(window, renderer));
+  opened->repaint();
+  return opened;
+}
+
+SdlWindow::SdlWindow(SDL_Window* window, SDL_Renderer* renderer)
+    : window_(window), renderer_(renderer) {
+  SDL_StartTextInput();
+}
+
+SdlWindow::~SdlWindow() {
+  SDL_StopTextInput();
+  if (texture_ != nullptr) {
+    SDL_DestroyTexture(texture_);
+  }
+  SDL_DestroyRenderer(renderer_);
+  SDL_DestroyWindow(window_);
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+void SdlWindow::present(const CellGrid& cells, const CursorState& cursor) {
+  cells_ = cells;
+  cursor_ = cursor;
+  picture_.reset();
+  repaint();
+}
+
+void SdlWindow::show_picture(const RgbImage& picture) {
+  picture_ = picture;
+  repaint();
+}
+
+std::optional<int> SdlWindow::next_key(std::optional<Clock::Duration> deadline) {
+  wait(deadline, /*until_key=*/true);
+  if (keys_.empty()) {
+    return std::nullopt;
+  }
+  const int key = keys_.front();
+  keys_.pop_front();
+  return key;
+}
+
+void SdlWindow::wait(std::optional<Clock::Duration> deadline, bool until_key) {
+  for (;;) {
+    if (closed_) {
+      throw QuitProgram{};
+    }
+    if (until_key && !keys_.empty()) {
+      return;
+    }
+    const Clock::Duration start = now();
+    if (deadline && start >= *deadline) {
+      return;
+    }
+    std::optional<Clock::Duration> wake = deadline;
+    if (!picture_ && screen_blinks(cells_, cursor_)) {
+      const Clock::Duration change = next_blink_change(start);
+      wake = wake ? std::min(*wake, change) : change;
+    }
+    SDL_Event event;
+    if (wake && *wake - start < kFineWait) {
+      while (SDL_PollEvent(&event)) {
+        handle(event);
+      }
+      if (!closed_ && !(until_key && !keys_.empty())) {
+        real_clock_.sleep_until(*wake);
+      }
+    } else {
+      int timeout_ms = -1;
+      if (wake) {
+        const auto whole_ms = std::chrono::floor<milliseconds>(*wake - start - kFineWait / 2);
+        timeout_ms = static_cast<int>(std::min<std::int64_t>(whole_ms.count(), INT_MAX));
+      }
+      if (SDL_WaitEventTimeout(&event, timeout_ms) != 0) {
+        handle(event);
+        while (SDL_PollEvent(&event)) {
+          handle(event);
+        }
+      }
+    }
+    if (!picture_ && screen_blinks(cells_, cursor_) && blink_phase_at(now()) != painted_phase_) {
+      repaint();
+    }
+  }
+}
+
+void SdlWindow::handle(const SDL_Event& event) {
+  switch (event.type) {
+    case SDL_QUIT:
+      closed_ = true;
+      break;
+    case SDL_WINDOWEVENT:
+      switch (event.window.event) {
+        case SDL_WINDOWEVENT_CLOSE:
+          closed_ = true;
+          break;
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+        case SDL_WINDOWEVENT_RESTORED:
+          repaint();
+          break;
+        default:
+          break;
+      }
+      break;
+    case SDL_KEYDOWN: {
+      const SDL_Keycode key = event.key.keysym.sym;
+      const Uint16 modifiers = event.key.keysym.mod;
+      if (is_fullscreen_toggle(key, modifiers)) {
+        if (event.key.repeat == 0) {
+          const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+          SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+        }
+      } else if (const std::optional<int> code = key_for_keydown(key, modifiers)) {
+        keys_.push_back(*code);
+      }
+      break;
+    }
+    case SDL_TEXTINPUT:
+      for (const int code : keys_for_text(event.text.text)) {
+        keys_.push_back(code);
+      }
+      break;
+    default:
+      break;
+  }
+}
+
+RgbImage SdlWindow::frame() const {
+  if (picture_) {
+    return *picture_;
+  }
+  return render_text(cells_, cursor_, painted_phase_);
+}
+
+void SdlWindow::draw() {
+  int width = 0;
+  int height = 0;
+  if (SDL_GetRendererOutputSize(renderer_, &width, &height) != 0 || width <= 0 || height <= 0) {
+    return;
+  }
+  if (texture_ == nullptr || width != texture_width_px_ || height != texture_height_px_) {
+    if (texture_ != nullptr) {
+      SDL_DestroyTexture(texture_);
+    }
+    texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
+                                 width, height);
+    if (texture_ == nullptr) {
+      return;
+    }
+    texture_width_px_ = width;
+    texture_height_px_ = height;
+  }
+  const RgbImage shown = fit_to_window(frame(), width, height);
+  SDL_UpdateTexture(texture_, nullptr, shown.pixels.data(),
+                    width * static_cast<int>(sizeof(std::uint32_t)));
+  SDL_RenderClear(renderer_);
+  SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
+}
+
+void SdlWindow::repaint() {
+  painted_phase_ = blink_phase_at(now());
+  draw();
+  SDL_RenderPresent(renderer_);
+}
+
+RgbImage SdlWindow::read_pixels() {
+  draw();
+  int width = 0;
+  int height = 0;
+  SDL_GetRendererOutputSize(renderer_, &width, &height);
+  RgbImage image{width, height,
+                 std::vector<std::uint32_t>(static_cast<std::size_t>(width) * height)};
+  SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGB888, image.pixels.data(),
+                       width * static_cast<int>(sizeof(std::uint32_t)));
+  for (std::uint32_t& pixel : image.pixels) {
+    pixel &= 0xFFFFFF;
+  }
+  SDL_RenderPresent(renderer_);
+  return image;
+}
+
+}  // namespace tavorin

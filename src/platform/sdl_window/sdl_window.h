@@ -1,0 +1,115 @@
+#pragma once
+// The program in a window of its own: the text screen drawn as a VGA adapter draws it, the
+// splash picture in its graphics mode, keys from the window's keyboard.
+//
+// Events and waits. SDL keeps a window alive only while someone reads its events: a window
+// whose events wait unread is not redrawn when uncovered or resized, cannot be closed, and
+// loses text typed meanwhile. The program is single-threaded and spends its time in three
+// kinds of wait: key reads (next_key), tones and delays (both through the program's Clock).
+// So the window owns the clock the program runs on (SdlWindowClock, given to the console and
+// the tone sink): every wait, whatever it waits for, sleeps in SDL_WaitEventTimeout and
+// handles the window's events as they come. Keys go into the window's own buffer in the order
+// typed and stay there until next_key takes them; uncovering and resizing repaint at once;
+// blinking repaints at the blink changes; closing the window throws QuitProgram out of
+// whichever wait is running, so the program ends at once, unwinding through its destructors.
+//
+// Invariant: everything here runs on the thread that opened the window.
+
+#include <SDL.h>
+
+#include <deque>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/clock.h"
+#include "platform/display.h"
+#include "platform/host/real_clock.h"
+#include "platform/key_source.h"
+#include "platform/sdl_window/screen_renderer.h"
+
+namespace tavorin {
+
+class SdlWindow;
+
+// The program's clock while it runs in a window: real time, and every wait on it keeps the
+// window answering (see above). Throws QuitProgram from sleep_until once the window is closed.
+class SdlWindowClock final : public Clock {
+ public:
+  explicit SdlWindowClock(SdlWindow& window) : window_(window) {}
+  Duration now() const override;
+  void sleep_until(Duration deadline) override;
+
+ private:
+  SdlWindow& window_;
+};
+
+struct SdlWindowOptions {
+  // Tests run on SDL's offscreen or dummy video driver; the program never does, since a window
+  // nobody sees is no window.
+  bool allow_virtual_driver = false;
+  // The drawable size in pixels; 0 picks the largest whole multiple of 720x540 that fits the
+  // desktop.
+  int width_px = 0;
+  int height_px = 0;
+};
+
+// True when there is a desktop to open a window on (an X11 or Wayland display is named).
+bool window_available();
+
+class SdlWindow final : public Display, public KeySource {
+ public:
+  // Opens the window, or gives nothing with `error` saying in one line why not (no display,
+  // SDL failing, only a virtual video driver present).
+  static std::unique_ptr<SdlWindow> open(std::string& error, const SdlWindowOptions& options = {});
+
+  ~SdlWindow() override;
+  SdlWindow(const SdlWindow&) = delete;
+  SdlWindow& operator=(const SdlWindow&) = delete;
+
+  // The clock the console and the tone sink must be given.
+  Clock& clock() { return clock_; }
+
+  void present(const CellGrid& cells, const CursorState& cursor) override;
+  void show_picture(const RgbImage& picture) override;
+  bool is_color() const override { return true; }
+
+  // Throws QuitProgram once the window is closed.
+  std::optional<int> next_key(std::optional<Clock::Duration> deadline) override;
+
+  // What the window shows now, read back from its renderer (for tests).
+  RgbImage read_pixels();
+
+ private:
+  friend class SdlWindowClock;
+
+  SdlWindow(SDL_Window* window, SDL_Renderer* renderer);
+
+  Clock::Duration now() const { return real_clock_.now(); }
+  // Handles events until `deadline` (for ever without one), or until a key is buffered when
+  // `until_key`.
+  void wait(std::optional<Clock::Duration> deadline, bool until_key);
+  void handle(const SDL_Event& event);
+  void repaint();
+  RgbImage frame() const;
+  void draw();
+
+  SDL_Window* window_;
+  SDL_Renderer* renderer_;
+  SDL_Texture* texture_ = nullptr;  // window-sized; remade when the window's size changes
+  int texture_width_px_ = 0;
+  int texture_height_px_ = 0;
+
+  RealClock real_clock_;
+  SdlWindowClock clock_{*this};
+
+  CellGrid cells_{};
+  CursorState cursor_{0, 0, CursorShape::kOff};
+  std::optional<RgbImage> picture_;  // shown instead of the text screen when present
+  BlinkPhase painted_phase_{};
+
+  std::deque<int> keys_;
+  bool closed_ = false;
+};
+
+}  // namespace tavorin
