@@ -141,6 +141,12 @@ std::optional<int> SdlWindow::next_key(std::optional<Clock::Duration> deadline) 
 }
 
 void SdlWindow::wait(std::optional<Clock::Duration> deadline, bool until_key) {
+  // Even a wait that is already over takes what has come, so that a program that only ever
+  // waits for past moments still answers and sees its keys.
+  SDL_Event pending;
+  while (SDL_PollEvent(&pending)) {
+    handle(pending);
+  }
   for (;;) {
     if (closed_) {
       throw QuitProgram{};

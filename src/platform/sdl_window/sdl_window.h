@@ -77,8 +77,10 @@ class SdlWindow final : public Display, public KeySource {
   // Throws QuitProgram once the window is closed.
   std::optional<int> next_key(std::optional<Clock::Duration> deadline) override;
 
-  // What the window shows now, read back from its renderer (for tests).
+  // What the window shows now, read back from its renderer, and the blink phase it was drawn in
+  // (for tests).
   RgbImage read_pixels();
+  BlinkPhase painted_phase() const { return painted_phase_; }
 
  private:
   friend class SdlWindowClock;
