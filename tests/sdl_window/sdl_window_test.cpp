@@ -1,4 +1,5 @@
-// The window on SDL's offscreen video driver: what it shows, read back from its renderer, must
+// The window on SDL's dummy video driver (the offscreen one loads EGL, whose drivers keep
+// memory LeakSanitizer reports): what it shows, read back from its renderer, must
 // be what the renderer core draws; keys and closing must reach the program through its waits.
 #include "platform/sdl_window/sdl_window.h"
 
@@ -17,9 +18,9 @@ namespace {
 constexpr int kWidth = 720;
 constexpr int kHeight = 540;
 
-bool has_offscreen_driver() {
+bool has_video_driver(const char* name) {
   for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) {
-    if (std::strcmp(SDL_GetVideoDriver(i), "offscreen") == 0) {
+    if (std::strcmp(SDL_GetVideoDriver(i), name) == 0) {
       return true;
     }
   }
@@ -50,10 +51,10 @@ void push(Uint32 type) {
 class SdlWindowTest : public testing::Test {
  protected:
   void SetUp() override {
-    if (!has_offscreen_driver()) {
-      GTEST_SKIP() << "this SDL has no offscreen video driver";
+    if (!has_video_driver("dummy")) {
+      GTEST_SKIP() << "this SDL has no dummy video driver";
     }
-    SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
     SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
     std::string error;
     SdlWindowOptions options;
@@ -205,16 +206,20 @@ TEST(SdlWindowOpen, RefusesWithoutADisplay) {
 }
 
 TEST(SdlWindowOpen, AVirtualVideoDriverIsNoWindow) {
-  if (!has_offscreen_driver()) {
-    GTEST_SKIP() << "this SDL has no offscreen video driver";
-  }
   const ScopedEnv display("DISPLAY", ":0");
-  SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
   EXPECT_TRUE(window_available());
-  std::string error;
-  EXPECT_EQ(SdlWindow::open(error), nullptr);
-  EXPECT_EQ(error, "no display to open a window on (SDL found only its offscreen video driver)");
-  EXPECT_EQ(SDL_WasInit(SDL_INIT_VIDEO), 0u) << "a refused window leaves SDL's video closed";
+  for (const char* driver : {"offscreen", "dummy"}) {
+    if (!has_video_driver(driver)) {
+      continue;
+    }
+    SCOPED_TRACE(driver);
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, driver);
+    std::string error;
+    EXPECT_EQ(SdlWindow::open(error), nullptr);
+    EXPECT_EQ(error, std::string("no display to open a window on (SDL found only its ") + driver +
+                         " video driver)");
+    EXPECT_EQ(SDL_WasInit(SDL_INIT_VIDEO), 0u) << "a refused window leaves SDL's video closed";
+  }
 }
 
 }  // namespace
