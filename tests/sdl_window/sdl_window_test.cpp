@@ -1,5 +1,5 @@
 // The window on SDL's dummy video driver (the offscreen one loads EGL, whose drivers keep
-// memory LeakSanitizer reports): what it shows, read back from its renderer, must
+// memory LeakSanitizer reports): what it shows, read back from its surface, must
 // be what the renderer core draws; keys and closing must reach the program through its waits.
 #include "platform/sdl_window/sdl_window.h"
 
@@ -55,7 +55,6 @@ class SdlWindowTest : public testing::Test {
       GTEST_SKIP() << "this SDL has no dummy video driver";
     }
     SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
-    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
     std::string error;
     SdlWindowOptions options;
     options.allow_virtual_driver = true;

@@ -18,6 +18,11 @@ using std::chrono::milliseconds;
 // milliseconds, and the tone service wants its tick boundaries closer than that.
 constexpr Clock::Duration kFineWait = milliseconds(2);
 
+// The console presents after every change outside a batch, often many times a millisecond;
+// painting each would make drawing crawl. Painting at most this often while the program draws,
+// and always before it waits, shows every screen that stays long enough to be seen.
+constexpr Clock::Duration kPaintInterval = milliseconds(15);
+
 bool is_virtual_driver(const char* name) {
   return name != nullptr &&
          (std::strcmp(name, "offscreen") == 0 || std::strcmp(name, "dummy") == 0);
@@ -86,34 +91,25 @@ std::unique_ptr<SdlWindow> SdlWindow::open(std::string& error, const SdlWindowOp
     return nullptr;
   }
   SDL_SetWindowMinimumSize(window, 320, 240);
-  // Without vsync: the console presents after every change, and each present must not wait for
-  // the monitor's next frame.
-  SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, 0);
-  if (renderer == nullptr) {
-    renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
-  }
-  if (renderer == nullptr) {
+  // The picture is scaled here, in the renderer core, so the window only needs its pixels
+  // copied in: its own surface does that on every driver, with no GPU context to set up.
+  if (SDL_GetWindowSurface(window) == nullptr) {
     error = std::string("cannot draw in a window: ") + SDL_GetError();
     SDL_DestroyWindow(window);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return nullptr;
   }
-  std::unique_ptr<SdlWindow> opened(new SdlWindow(window, renderer));
+  std::unique_ptr<SdlWindow> opened(new SdlWindow(window));
   opened->repaint();
   return opened;
 }
 
-SdlWindow::SdlWindow(SDL_Window* window, SDL_Renderer* renderer)
-    : window_(window), renderer_(renderer) {
+SdlWindow::SdlWindow(SDL_Window* window) : window_(window) {
   SDL_StartTextInput();
 }
 
 SdlWindow::~SdlWindow() {
   SDL_StopTextInput();
-  if (texture_ != nullptr) {
-    SDL_DestroyTexture(texture_);
-  }
-  SDL_DestroyRenderer(renderer_);
   SDL_DestroyWindow(window_);
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
@@ -122,12 +118,19 @@ void SdlWindow::present(const CellGrid& cells, const CursorState& cursor) {
   cells_ = cells;
   cursor_ = cursor;
   picture_.reset();
-  repaint();
+  changed();
 }
 
 void SdlWindow::show_picture(const RgbImage& picture) {
   picture_ = picture;
-  repaint();
+  changed();
+}
+
+void SdlWindow::changed() {
+  dirty_ = true;
+  if (now() - painted_at_ >= kPaintInterval) {
+    repaint();
+  }
 }
 
 std::optional<int> SdlWindow::next_key(std::optional<Clock::Duration> deadline) {
@@ -143,6 +146,9 @@ std::optional<int> SdlWindow::next_key(std::optional<Clock::Duration> deadline) 
 void SdlWindow::wait(std::optional<Clock::Duration> deadline, bool until_key) {
   // Even a wait that is already over takes what has come, so that a program that only ever
   // waits for past moments still answers and sees its keys.
+  if (dirty_) {
+    repaint();
+  }
   SDL_Event pending;
   while (SDL_PollEvent(&pending)) {
     handle(pending);
@@ -239,50 +245,45 @@ RgbImage SdlWindow::frame() const {
   return render_text(cells_, cursor_, painted_phase_);
 }
 
-void SdlWindow::draw() {
-  int width = 0;
-  int height = 0;
-  if (SDL_GetRendererOutputSize(renderer_, &width, &height) != 0 || width <= 0 || height <= 0) {
-    return;
+bool SdlWindow::draw() {
+  // The surface goes with the window's size: asked again each time, it is remade after a resize.
+  SDL_Surface* surface = SDL_GetWindowSurface(window_);
+  if (surface == nullptr || surface->w <= 0 || surface->h <= 0) {
+    return false;
   }
-  if (texture_ == nullptr || width != texture_width_px_ || height != texture_height_px_) {
-    if (texture_ != nullptr) {
-      SDL_DestroyTexture(texture_);
-    }
-    texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
-                                 width, height);
-    if (texture_ == nullptr) {
-      return;
-    }
-    texture_width_px_ = width;
-    texture_height_px_ = height;
-  }
-  const RgbImage shown = fit_to_window(frame(), width, height);
-  SDL_UpdateTexture(texture_, nullptr, shown.pixels.data(),
-                    width * static_cast<int>(sizeof(std::uint32_t)));
-  SDL_RenderClear(renderer_);
-  SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
+  RgbImage shown = fit_to_window(frame(), surface->w, surface->h);
+  SDL_ConvertPixels(surface->w, surface->h, SDL_PIXELFORMAT_RGB888, shown.pixels.data(),
+                    surface->w * static_cast<int>(sizeof(std::uint32_t)), surface->format->format,
+                    surface->pixels, surface->pitch);
+  return true;
 }
 
 void SdlWindow::repaint() {
+  dirty_ = false;
   painted_phase_ = blink_phase_at(now());
-  draw();
-  SDL_RenderPresent(renderer_);
+  if (draw()) {
+    SDL_UpdateWindowSurface(window_);
+  }
+  // Counted from the end of the paint, so that however long painting takes, the program gets
+  // time to draw between two paints.
+  painted_at_ = now();
 }
 
 RgbImage SdlWindow::read_pixels() {
-  draw();
-  int width = 0;
-  int height = 0;
-  SDL_GetRendererOutputSize(renderer_, &width, &height);
-  RgbImage image{width, height,
-                 std::vector<std::uint32_t>(static_cast<std::size_t>(width) * height)};
-  SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGB888, image.pixels.data(),
-                       width * static_cast<int>(sizeof(std::uint32_t)));
+  RgbImage image;
+  if (!draw()) {
+    return image;
+  }
+  SDL_Surface* surface = SDL_GetWindowSurface(window_);
+  image.width = surface->w;
+  image.height = surface->h;
+  image.pixels.resize(static_cast<std::size_t>(image.width) * image.height);
+  SDL_ConvertPixels(surface->w, surface->h, surface->format->format, surface->pixels,
+                    surface->pitch, SDL_PIXELFORMAT_RGB888, image.pixels.data(),
+                    surface->w * static_cast<int>(sizeof(std::uint32_t)));
   for (std::uint32_t& pixel : image.pixels) {
     pixel &= 0xFFFFFF;
   }
-  SDL_RenderPresent(renderer_);
   return image;
 }
 

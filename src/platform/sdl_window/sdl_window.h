@@ -77,7 +77,7 @@ class SdlWindow final : public Display, public KeySource {
   // Throws QuitProgram once the window is closed.
   std::optional<int> next_key(std::optional<Clock::Duration> deadline) override;
 
-  // What the window shows now, read back from its renderer, and the blink phase it was drawn in
+  // What the window shows now, read back from its surface, and the blink phase it was drawn in
   // (for tests).
   RgbImage read_pixels();
   BlinkPhase painted_phase() const { return painted_phase_; }
@@ -85,22 +85,22 @@ class SdlWindow final : public Display, public KeySource {
  private:
   friend class SdlWindowClock;
 
-  SdlWindow(SDL_Window* window, SDL_Renderer* renderer);
+  explicit SdlWindow(SDL_Window* window);
 
   Clock::Duration now() const { return real_clock_.now(); }
   // Handles events until `deadline` (for ever without one), or until a key is buffered when
   // `until_key`.
   void wait(std::optional<Clock::Duration> deadline, bool until_key);
   void handle(const SDL_Event& event);
+  // Something to show has changed: paints now, or leaves it to the next wait when the last paint
+  // was very recent.
+  void changed();
   void repaint();
   RgbImage frame() const;
-  void draw();
+  // Puts the picture on the window's surface without showing it; false when there is none.
+  bool draw();
 
   SDL_Window* window_;
-  SDL_Renderer* renderer_;
-  SDL_Texture* texture_ = nullptr;  // window-sized; remade when the window's size changes
-  int texture_width_px_ = 0;
-  int texture_height_px_ = 0;
 
   RealClock real_clock_;
   SdlWindowClock clock_{*this};
@@ -109,6 +109,8 @@ class SdlWindow final : public Display, public KeySource {
   CursorState cursor_{0, 0, CursorShape::kOff};
   std::optional<RgbImage> picture_;  // shown instead of the text screen when present
   BlinkPhase painted_phase_{};
+  Clock::Duration painted_at_{0};
+  bool dirty_ = false;  // the window shows an older screen than the one given
 
   std::deque<int> keys_;
   bool closed_ = false;
