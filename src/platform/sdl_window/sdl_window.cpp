@@ -64,6 +64,16 @@ std::unique_ptr<SdlWindow> SdlWindow::open(std::string& error, const SdlWindowOp
     error = "no display to open a window on (neither DISPLAY nor WAYLAND_DISPLAY is set)";
     return nullptr;
   }
+  // Asked for a display that is not there, SDL goes on to its other drivers, and the Wayland
+  // library prints complaints of its own on the way. Only the kind of desktop that is named is
+  // tried, unless a video driver was chosen by hand.
+  if (!options.allow_virtual_driver && SDL_GetHint(SDL_HINT_VIDEODRIVER) == nullptr) {
+    if (!set("WAYLAND_DISPLAY")) {
+      SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+    } else if (!set("DISPLAY")) {
+      SDL_SetHint(SDL_HINT_VIDEODRIVER, "wayland");
+    }
+  }
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     error = std::string("cannot open a window: ") + SDL_GetError();
     return nullptr;
@@ -144,54 +154,43 @@ std::optional<int> SdlWindow::next_key(std::optional<Clock::Duration> deadline) 
 }
 
 void SdlWindow::wait(std::optional<Clock::Duration> deadline, bool until_key) {
-  // Even a wait that is already over takes what has come, so that a program that only ever
-  // waits for past moments still answers and sees its keys.
-  if (dirty_) {
-    repaint();
-  }
-  SDL_Event pending;
-  while (SDL_PollEvent(&pending)) {
-    handle(pending);
-  }
   for (;;) {
+    // Even a wait that is already over takes what has come, so that a program that only ever
+    // waits for past moments still answers and sees its keys.
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) {
+      handle(event);
+    }
     if (closed_) {
       throw QuitProgram{};
+    }
+    const Clock::Duration start = now();
+    const bool blinking = !picture_ && screen_blinks(cells_, cursor_);
+    if (dirty_ || (blinking && blink_phase_at(start) != painted_phase_)) {
+      repaint();
     }
     if (until_key && !keys_.empty()) {
       return;
     }
-    const Clock::Duration start = now();
     if (deadline && start >= *deadline) {
       return;
     }
     std::optional<Clock::Duration> wake = deadline;
-    if (!picture_ && screen_blinks(cells_, cursor_)) {
+    if (blinking) {
       const Clock::Duration change = next_blink_change(start);
       wake = wake ? std::min(*wake, change) : change;
     }
-    SDL_Event event;
     if (wake && *wake - start < kFineWait) {
-      while (SDL_PollEvent(&event)) {
-        handle(event);
-      }
-      if (!closed_ && !(until_key && !keys_.empty())) {
-        real_clock_.sleep_until(*wake);
-      }
-    } else {
-      int timeout_ms = -1;
-      if (wake) {
-        const auto whole_ms = std::chrono::floor<milliseconds>(*wake - start - kFineWait / 2);
-        timeout_ms = static_cast<int>(std::min<std::int64_t>(whole_ms.count(), INT_MAX));
-      }
-      if (SDL_WaitEventTimeout(&event, timeout_ms) != 0) {
-        handle(event);
-        while (SDL_PollEvent(&event)) {
-          handle(event);
-        }
-      }
+      real_clock_.sleep_until(*wake);
+      continue;
     }
-    if (!picture_ && screen_blinks(cells_, cursor_) && blink_phase_at(now()) != painted_phase_) {
-      repaint();
+    int timeout_ms = -1;
+    if (wake) {
+      const auto whole_ms = std::chrono::floor<milliseconds>(*wake - start - kFineWait / 2);
+      timeout_ms = static_cast<int>(std::min<std::int64_t>(whole_ms.count(), INT_MAX));
+    }
+    if (SDL_WaitEventTimeout(&event, timeout_ms) != 0) {
+      handle(event);
     }
   }
 }
@@ -209,7 +208,7 @@ void SdlWindow::handle(const SDL_Event& event) {
         case SDL_WINDOWEVENT_EXPOSED:
         case SDL_WINDOWEVENT_SIZE_CHANGED:
         case SDL_WINDOWEVENT_RESTORED:
-          repaint();
+          dirty_ = true;  // painted once the events at hand are handled
           break;
         default:
           break;
