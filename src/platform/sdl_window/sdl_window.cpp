@@ -8,6 +8,7 @@
 
 #include "console/console.h"
 #include "platform/sdl_window/sdl_keys.h"
+#include "platform/sdl_window/window_icon.h"
 
 namespace tavorin {
 namespace {
@@ -101,6 +102,13 @@ std::unique_ptr<SdlWindow> SdlWindow::open(std::string& error, const SdlWindowOp
     return nullptr;
   }
   SDL_SetWindowMinimumSize(window, 320, 240);
+  // SDL only reads the pixels, while copying them into the window's icon.
+  if (SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(
+          const_cast<std::uint32_t*>(kWindowIconRgba.data()), kWindowIconSizePx, kWindowIconSizePx,
+          32, kWindowIconSizePx * 4, SDL_PIXELFORMAT_RGBA8888)) {
+    SDL_SetWindowIcon(window, icon);
+    SDL_FreeSurface(icon);
+  }
   // The picture is scaled here, in the renderer core, so the window only needs its pixels
   // copied in: its own surface does that on every driver, with no GPU context to set up.
   if (SDL_GetWindowSurface(window) == nullptr) {
