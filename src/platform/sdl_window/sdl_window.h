@@ -12,6 +12,13 @@
 // typed and stay there until next_key takes them; uncovering and resizing repaint at once;
 // blinking repaints at the blink changes; closing the window throws QuitProgram out of
 // whichever wait is running, so the program ends at once, unwinding through its destructors.
+// A tone sink given this clock must therefore do its waiting through it, and be safe to leave
+// by that exception.
+//
+// Painting. The console presents after every change; the window paints at once unless it
+// painted less than 15 ms before, and always before any wait, so a screen is complete on the
+// window whenever the program stops to wait. The picture is built by the renderer core
+// (screen_renderer.h) at the window's size and copied into the window's own surface.
 //
 // Invariant: everything here runs on the thread that opened the window.
 
