@@ -10,6 +10,7 @@
 
 #include "console/console.h"
 #include "console/key_codes.h"
+#include "platform/headless/virtual_clock.h"
 #include "platform/sdl_window/screen_renderer.h"
 
 namespace tavorin {
@@ -60,12 +61,14 @@ class SdlWindowTest : public testing::Test {
     options.allow_virtual_driver = true;
     options.width_px = kWidth;
     options.height_px = kHeight;
+    options.time_source = &time_;
     window_ = SdlWindow::open(error, options);
     ASSERT_TRUE(window_) << error;
   }
 
   std::optional<int> key_now() { return window_->next_key(window_->clock().now()); }
 
+  VirtualClock time_;
   std::unique_ptr<SdlWindow> window_;
 };
 
@@ -96,6 +99,40 @@ TEST_F(SdlWindowTest, ShowsTheTextScreenAsTheRendererDrawsIt) {
   // The corner of the ╔ frame: its first row is blank, in blue.
   EXPECT_EQ(shown.at(0, 0), 0x0000AAu);
   EXPECT_EQ(shown.at(kWidth - 1, kHeight - 1), 0xAA0000u);  // Z's last row, on red
+}
+
+TEST_F(SdlWindowTest, BlinkingTextAndCursorChangeWithTheBlinkPhaseWhileTheProgramWaits) {
+  const CellGrid cells = sample_screen();
+  const CursorState cursor{2, 22, CursorShape::kNormal};
+  // Blinking 'B' at (5, 5): window pixels of one of its strokes, and of the cursor.
+  const int b_x = (5 * 9 + 2) * kWidth / kTextFrameWidthPx;
+  const int b_y = (5 * 16 + 6) * kHeight / kTextFrameHeightPx + 1;
+  const int cursor_x = 22 * 9 * kWidth / kTextFrameWidthPx + 3;
+  const int cursor_y = (2 * 16 + 15) * kHeight / kTextFrameHeightPx;
+  struct Step {
+    std::chrono::milliseconds at;
+    bool text_on;
+    bool cursor_on;
+  };
+  for (const Step step : {Step{std::chrono::milliseconds(0), true, true},
+                          Step{std::chrono::milliseconds(120), true, false},
+                          Step{std::chrono::milliseconds(240), false, true},
+                          Step{std::chrono::milliseconds(350), false, false},
+                          Step{std::chrono::milliseconds(460), true, true}}) {
+    SCOPED_TRACE(testing::Message() << step.at.count() << " ms");
+    time_.sleep_until(step.at);
+    if (step.at.count() == 0) {
+      window_->present(cells, cursor);
+    }
+    window_->clock().sleep_until(window_->clock().now());  // the program waits a moment
+    EXPECT_EQ(window_->painted_phase(), (BlinkPhase{step.text_on, step.cursor_on}));
+    const RgbImage shown = window_->read_pixels();
+    EXPECT_TRUE(shown.pixels ==
+                fit_to_window(render_text(cells, cursor, window_->painted_phase()), kWidth, kHeight)
+                    .pixels);
+    EXPECT_EQ(shown.at(b_x, b_y), step.text_on ? 0xFFFF55u : 0x0000AAu);
+    EXPECT_EQ(shown.at(cursor_x, cursor_y), step.cursor_on ? 0xFFFF55u : 0x0000AAu);
+  }
 }
 
 TEST_F(SdlWindowTest, ShowsEachKindOfPictureUntilTheNextPresent) {

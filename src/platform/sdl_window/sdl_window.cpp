@@ -117,12 +117,13 @@ std::unique_ptr<SdlWindow> SdlWindow::open(std::string& error, const SdlWindowOp
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return nullptr;
   }
-  std::unique_ptr<SdlWindow> opened(new SdlWindow(window));
+  std::unique_ptr<SdlWindow> opened(new SdlWindow(window, options.time_source));
   opened->repaint();
   return opened;
 }
 
-SdlWindow::SdlWindow(SDL_Window* window) : window_(window) {
+SdlWindow::SdlWindow(SDL_Window* window, Clock* time_source)
+    : window_(window), time_(time_source != nullptr ? *time_source : real_clock_) {
   SDL_StartTextInput();
 }
 
@@ -189,7 +190,7 @@ void SdlWindow::wait(std::optional<Clock::Duration> deadline, bool until_key) {
       wake = wake ? std::min(*wake, change) : change;
     }
     if (wake && *wake - start < kFineWait) {
-      real_clock_.sleep_until(*wake);
+      time_.sleep_until(*wake);
       continue;
     }
     int timeout_ms = -1;

@@ -59,6 +59,9 @@ struct SdlWindowOptions {
   // desktop.
   int width_px = 0;
   int height_px = 0;
+  // Where the window reads the time (blinking, paint pacing, deadlines); null for real time.
+  // Tests give a virtual clock to see both blink phases, and then only wait for moments passed.
+  Clock* time_source = nullptr;
 };
 
 // True when there is a desktop to open a window on (an X11 or Wayland display is named).
@@ -92,9 +95,9 @@ class SdlWindow final : public Display, public KeySource {
  private:
   friend class SdlWindowClock;
 
-  explicit SdlWindow(SDL_Window* window);
+  SdlWindow(SDL_Window* window, Clock* time_source);
 
-  Clock::Duration now() const { return real_clock_.now(); }
+  Clock::Duration now() const { return time_.now(); }
   // Handles events until `deadline` (for ever without one), or until a key is buffered when
   // `until_key`.
   void wait(std::optional<Clock::Duration> deadline, bool until_key);
@@ -110,6 +113,7 @@ class SdlWindow final : public Display, public KeySource {
   SDL_Window* window_;
 
   RealClock real_clock_;
+  Clock& time_;  // real_clock_ unless the options named another
   SdlWindowClock clock_{*this};
 
   CellGrid cells_{};
