@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   cmake ninja-build g++ pkg-config make
-  libncurses-dev libsdl2-dev
+  libncurses-dev libsdl2-dev libpng-dev
   libgtest-dev libgmock-dev libbenchmark-dev libvterm-dev
   seabios console-setup-linux libsixel-dev
   clang libclang-rt-14-dev clang-format-16

@@ -1,0 +1,134 @@
+#include "platform/sdl_window/sdl_keys.h"
+
+#include "console/cp850.h"
+#include "console/key_codes.h"
+
+namespace tavorin {
+namespace {
+
+// Decodes one UTF-8 sequence at `at`, advancing it; nothing for a malformed one (one byte
+// skipped).
+std::optional<char32_t> decode(std::string_view text, std::size_t& at) {
+  const auto lead = static_cast<unsigned char>(text[at++]);
+  if (lead < 0x80) {
+    return lead;
+  }
+  std::size_t length = 0;
+  char32_t code_point = 0;
+  if ((lead & 0xE0) == 0xC0) {
+    length = 1;
+    code_point = lead & 0x1F;
+  } else if ((lead & 0xF0) == 0xE0) {
+    length = 2;
+    code_point = lead & 0x0F;
+  } else if ((lead & 0xF8) == 0xF0) {
+    length = 3;
+    code_point = lead & 0x07;
+  } else {
+    return std::nullopt;
+  }
+  for (std::size_t i = 0; i < length; ++i) {
+    if (at >= text.size() || (static_cast<unsigned char>(text[at]) & 0xC0) != 0x80) {
+      return std::nullopt;
+    }
+    code_point = (code_point << 6) | (static_cast<unsigned char>(text[at++]) & 0x3F);
+  }
+  return code_point;
+}
+
+std::optional<int> keypad_navigation(SDL_Keycode key) {
+  switch (key) {
+    case SDLK_KP_7:
+      return key::kHome;
+    case SDLK_KP_8:
+      return key::kUp;
+    case SDLK_KP_9:
+      return key::kPgUp;
+    case SDLK_KP_4:
+      return key::kLeft;
+    case SDLK_KP_6:
+      return key::kRight;
+    case SDLK_KP_1:
+      return key::kEnd;
+    case SDLK_KP_2:
+      return key::kDown;
+    case SDLK_KP_3:
+      return key::kPgDn;
+    case SDLK_KP_0:
+      return key::kInsert;
+    case SDLK_KP_PERIOD:
+      return key::kDelete;
+    default:
+      return std::nullopt;
+  }
+}
+
+}  // namespace
+
+std::optional<int> key_for_keydown(SDL_Keycode key, Uint16 modifiers) {
+  if ((modifiers & KMOD_CTRL) && key == SDLK_c) {
+    return 3;
+  }
+  if (!(modifiers & KMOD_NUM)) {
+    if (const std::optional<int> code = keypad_navigation(key)) {
+      return code;
+    }
+  }
+  switch (key) {
+    case SDLK_HOME:
+      return key::kHome;
+    case SDLK_END:
+      return key::kEnd;
+    case SDLK_PAGEUP:
+      return key::kPgUp;
+    case SDLK_PAGEDOWN:
+      return key::kPgDn;
+    case SDLK_UP:
+      return key::kUp;
+    case SDLK_DOWN:
+      return key::kDown;
+    case SDLK_LEFT:
+      return key::kLeft;
+    case SDLK_RIGHT:
+      return key::kRight;
+    case SDLK_INSERT:
+      return key::kInsert;
+    case SDLK_DELETE:
+      return key::kDelete;
+    case SDLK_BACKSPACE:
+      return key::kBackspace;
+    case SDLK_TAB:
+      return key::kTab;
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER:
+      return key::kEnter;
+    case SDLK_ESCAPE:
+      return key::kEsc;
+    case SDLK_F1:
+      return key::kF1;
+    default:
+      return std::nullopt;
+  }
+}
+
+std::vector<int> keys_for_text(std::string_view utf8) {
+  std::vector<int> keys;
+  std::size_t at = 0;
+  while (at < utf8.size()) {
+    const std::optional<char32_t> code_point = decode(utf8, at);
+    if (!code_point) {
+      continue;
+    }
+    const std::optional<std::uint8_t> byte = unicode_to_cp850(*code_point);
+    if (byte && key::is_printable(*byte) && *byte != 0x7F) {
+      keys.push_back(*byte);
+    }
+  }
+  return keys;
+}
+
+bool is_fullscreen_toggle(SDL_Keycode key, Uint16 modifiers) {
+  return (key == SDLK_RETURN || key == SDLK_KP_ENTER) && (modifiers & KMOD_ALT);
+}
+
+}  // namespace tavorin

@@ -1,0 +1,298 @@
+#include "platform/sdl_window/sdl_window.h"
+
+#include <algorithm>
+#include <chrono>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+
+#include "console/console.h"
+#include "platform/sdl_window/sdl_keys.h"
+#include "platform/sdl_window/window_icon.h"
+
+namespace tavorin {
+namespace {
+
+using std::chrono::milliseconds;
+
+// Below this the rest of a wait is slept on the real clock: SDL's event wait counts whole
+// milliseconds, and the tone service wants its tick boundaries closer than that.
+constexpr Clock::Duration kFineWait = milliseconds(2);
+
+// The console presents after every change outside a batch, often many times a millisecond;
+// painting each would make drawing crawl. Painting at most this often while the program draws,
+// and always before it waits, shows every screen that stays long enough to be seen.
+constexpr Clock::Duration kPaintInterval = milliseconds(15);
+
+bool is_virtual_driver(const char* name) {
+  return name != nullptr &&
+         (std::strcmp(name, "offscreen") == 0 || std::strcmp(name, "dummy") == 0);
+}
+
+bool set(const char* variable) {
+  const char* value = std::getenv(variable);
+  return value != nullptr && *value != '\0';
+}
+
+// The largest whole multiple of the monitor's 720x540 that fits the desktop with room for the
+// window's frame.
+int default_scale() {
+  SDL_Rect usable{};
+  if (SDL_GetDisplayUsableBounds(0, &usable) != 0) {
+    return 1;
+  }
+  const int scale =
+      std::min(usable.w * 9 / 10 / kMonitorWidthPx, usable.h * 9 / 10 / kMonitorHeightPx);
+  return std::max(scale, 1);
+}
+
+}  // namespace
+
+bool window_available() {
+  return set("DISPLAY") || set("WAYLAND_DISPLAY");
+}
+
+Clock::Duration SdlWindowClock::now() const {
+  return window_.now();
+}
+
+void SdlWindowClock::sleep_until(Duration deadline) {
+  window_.wait(deadline, /*until_key=*/false);
+}
+
+std::unique_ptr<SdlWindow> SdlWindow::open(std::string& error, const SdlWindowOptions& options) {
+  if (!options.allow_virtual_driver && !window_available()) {
+    error = "no display to open a window on (neither DISPLAY nor WAYLAND_DISPLAY is set)";
+    return nullptr;
+  }
+  // Asked for a display that is not there, SDL goes on to its other drivers, and the Wayland
+  // library prints complaints of its own on the way. Only the kind of desktop that is named is
+  // tried, unless a video driver was chosen by hand.
+  if (!options.allow_virtual_driver && SDL_GetHint(SDL_HINT_VIDEODRIVER) == nullptr) {
+    if (!set("WAYLAND_DISPLAY")) {
+      SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+    } else if (!set("DISPLAY")) {
+      SDL_SetHint(SDL_HINT_VIDEODRIVER, "wayland");
+    }
+  }
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    error = std::string("cannot open a window: ") + SDL_GetError();
+    return nullptr;
+  }
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (!options.allow_virtual_driver && is_virtual_driver(driver)) {
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    error = std::string("no display to open a window on (SDL found only its ") + driver +
+            " video driver)";
+    return nullptr;
+  }
+  int width = options.width_px;
+  int height = options.height_px;
+  if (width <= 0 || height <= 0) {
+    const int scale = default_scale();
+    width = scale * kMonitorWidthPx;
+    height = scale * kMonitorHeightPx;
+  }
+  SDL_Window* window =
+      SDL_CreateWindow("Tavorin", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+                       SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  if (window == nullptr) {
+    error = std::string("cannot open a window: ") + SDL_GetError();
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return nullptr;
+  }
+  SDL_SetWindowMinimumSize(window, 320, 240);
+  // SDL only reads the pixels, while copying them into the window's icon.
+  if (SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(
+          const_cast<std::uint32_t*>(kWindowIconRgba.data()), kWindowIconSizePx, kWindowIconSizePx,
+          32, kWindowIconSizePx * 4, SDL_PIXELFORMAT_RGBA8888)) {
+    SDL_SetWindowIcon(window, icon);
+    SDL_FreeSurface(icon);
+  }
+  // The picture is scaled here, in the renderer core, so the window only needs its pixels
+  // copied in: its own surface does that on every driver, with no GPU context to set up.
+  if (SDL_GetWindowSurface(window) == nullptr) {
+    error = std::string("cannot draw in a window: ") + SDL_GetError();
+    SDL_DestroyWindow(window);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return nullptr;
+  }
+  std::unique_ptr<SdlWindow> opened(new SdlWindow(window, options.time_source));
+  opened->repaint();
+  return opened;
+}
+
+SdlWindow::SdlWindow(SDL_Window* window, Clock* time_source)
+    : window_(window), time_(time_source != nullptr ? *time_source : real_clock_) {
+  SDL_StartTextInput();
+}
+
+SdlWindow::~SdlWindow() {
+  SDL_StopTextInput();
+  SDL_DestroyWindow(window_);
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+void SdlWindow::present(const CellGrid& cells, const CursorState& cursor) {
+  cells_ = cells;
+  cursor_ = cursor;
+  picture_.reset();
+  changed();
+}
+
+void SdlWindow::show_picture(const RgbImage& picture) {
+  picture_ = picture;
+  changed();
+}
+
+void SdlWindow::changed() {
+  dirty_ = true;
+  if (now() - painted_at_ >= kPaintInterval) {
+    repaint();
+  }
+}
+
+std::optional<int> SdlWindow::next_key(std::optional<Clock::Duration> deadline) {
+  wait(deadline, /*until_key=*/true);
+  if (keys_.empty()) {
+    return std::nullopt;
+  }
+  const int key = keys_.front();
+  keys_.pop_front();
+  return key;
+}
+
+void SdlWindow::wait(std::optional<Clock::Duration> deadline, bool until_key) {
+  for (;;) {
+    // Even a wait that is already over takes what has come, so that a program that only ever
+    // waits for past moments still answers and sees its keys.
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) {
+      handle(event);
+    }
+    if (closed_) {
+      throw QuitProgram{};
+    }
+    const Clock::Duration start = now();
+    const bool blinking = !picture_ && screen_blinks(cells_, cursor_);
+    if (dirty_ || (blinking && blink_phase_at(start) != painted_phase_)) {
+      repaint();
+    }
+    if (until_key && !keys_.empty()) {
+      return;
+    }
+    if (deadline && start >= *deadline) {
+      return;
+    }
+    std::optional<Clock::Duration> wake = deadline;
+    if (blinking) {
+      const Clock::Duration change = next_blink_change(start);
+      wake = wake ? std::min(*wake, change) : change;
+    }
+    if (wake && *wake - start < kFineWait) {
+      time_.sleep_until(*wake);
+      continue;
+    }
+    int timeout_ms = -1;
+    if (wake) {
+      const auto whole_ms = std::chrono::floor<milliseconds>(*wake - start - kFineWait / 2);
+      timeout_ms = static_cast<int>(std::min<std::int64_t>(whole_ms.count(), INT_MAX));
+    }
+    if (SDL_WaitEventTimeout(&event, timeout_ms) != 0) {
+      handle(event);
+    }
+  }
+}
+
+void SdlWindow::handle(const SDL_Event& event) {
+  switch (event.type) {
+    case SDL_QUIT:
+      closed_ = true;
+      break;
+    case SDL_WINDOWEVENT:
+      switch (event.window.event) {
+        case SDL_WINDOWEVENT_CLOSE:
+          closed_ = true;
+          break;
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+        case SDL_WINDOWEVENT_RESTORED:
+          dirty_ = true;  // painted once the events at hand are handled
+          break;
+        default:
+          break;
+      }
+      break;
+    case SDL_KEYDOWN: {
+      const SDL_Keycode key = event.key.keysym.sym;
+      const Uint16 modifiers = event.key.keysym.mod;
+      if (is_fullscreen_toggle(key, modifiers)) {
+        if (event.key.repeat == 0) {
+          const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+          SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+        }
+      } else if (const std::optional<int> code = key_for_keydown(key, modifiers)) {
+        keys_.push_back(*code);
+      }
+      break;
+    }
+    case SDL_TEXTINPUT:
+      for (const int code : keys_for_text(event.text.text)) {
+        keys_.push_back(code);
+      }
+      break;
+    default:
+      break;
+  }
+}
+
+RgbImage SdlWindow::frame() const {
+  if (picture_) {
+    return *picture_;
+  }
+  return render_text(cells_, cursor_, painted_phase_);
+}
+
+bool SdlWindow::draw() {
+  // The surface goes with the window's size: asked again each time, it is remade after a resize.
+  SDL_Surface* surface = SDL_GetWindowSurface(window_);
+  if (surface == nullptr || surface->w <= 0 || surface->h <= 0) {
+    return false;
+  }
+  RgbImage shown = fit_to_window(frame(), surface->w, surface->h);
+  SDL_ConvertPixels(surface->w, surface->h, SDL_PIXELFORMAT_RGB888, shown.pixels.data(),
+                    surface->w * static_cast<int>(sizeof(std::uint32_t)), surface->format->format,
+                    surface->pixels, surface->pitch);
+  return true;
+}
+
+void SdlWindow::repaint() {
+  dirty_ = false;
+  painted_phase_ = blink_phase_at(now());
+  if (draw()) {
+    SDL_UpdateWindowSurface(window_);
+  }
+  // Counted from the end of the paint, so that however long painting takes, the program gets
+  // time to draw between two paints.
+  painted_at_ = now();
+}
+
+RgbImage SdlWindow::read_pixels() {
+  RgbImage image;
+  if (!draw()) {
+    return image;
+  }
+  SDL_Surface* surface = SDL_GetWindowSurface(window_);
+  image.width = surface->w;
+  image.height = surface->h;
+  image.pixels.resize(static_cast<std::size_t>(image.width) * image.height);
+  SDL_ConvertPixels(surface->w, surface->h, surface->format->format, surface->pixels,
+                    surface->pitch, SDL_PIXELFORMAT_RGB888, image.pixels.data(),
+                    surface->w * static_cast<int>(sizeof(std::uint32_t)));
+  for (std::uint32_t& pixel : image.pixels) {
+    pixel &= 0xFFFFFF;
+  }
+  return image;
+}
+
+}  // namespace tavorin
