@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/host/real_clock.h"
 #include "platform/sdl_audio/tone_timeline.h"
 
 namespace tavorin {
@@ -61,8 +62,9 @@ TEST_F(DiskAudio, WritesTheTonesOnTheTickGridSampleForSample) {
   int rate = 0;
   std::int64_t buffer = 0;
   {
+    RealClock clock;  // the device runs at its own, real pace
     std::string error;
-    const std::unique_ptr<SdlToneSink> sink = SdlToneSink::open(error);
+    const std::unique_ptr<SdlToneSink> sink = SdlToneSink::open(clock, error);
     ASSERT_NE(sink, nullptr) << error;
     EXPECT_EQ(sink->driver_name(), "disk");
     rate = sink->sample_rate_hz();
@@ -119,8 +121,9 @@ TEST_F(DiskAudio, WritesTheTonesOnTheTickGridSampleForSample) {
 
 TEST(SdlToneSink, NoDeviceGivesTheReasonAndLeavesSdlAsItWas) {
   setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+  RealClock clock;  // the device runs at its own, real pace
   std::string error;
-  EXPECT_EQ(SdlToneSink::open(error), nullptr);
+  EXPECT_EQ(SdlToneSink::open(clock, error), nullptr);
   EXPECT_FALSE(error.empty());
   EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u);
   unsetenv("SDL_AUDIODRIVER");
@@ -131,8 +134,9 @@ TEST(SdlToneSink, TakesAndGivesBackOnlyTheAudioSubsystem) {
   ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_EVENTS), 0) << SDL_GetError();
   setenv("SDL_AUDIODRIVER", "dummy", 1);
   {
+    RealClock clock;  // the device runs at its own, real pace
     std::string error;
-    const std::unique_ptr<SdlToneSink> sink = SdlToneSink::open(error);
+    const std::unique_ptr<SdlToneSink> sink = SdlToneSink::open(clock, error);
     ASSERT_NE(sink, nullptr) << error;
     EXPECT_NE(SDL_WasInit(SDL_INIT_AUDIO), 0u);
     sink->play(1000, 1);  // the dummy driver still calls back at the device's pace

@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+#include <chrono>
 #include <span>
 
 namespace tavorin {
@@ -15,7 +17,7 @@ constexpr Uint16 kWantedBufferSamples = 512;
 
 }  // namespace
 
-std::unique_ptr<SdlToneSink> SdlToneSink::open(std::string& error) {
+std::unique_ptr<SdlToneSink> SdlToneSink::open(Clock& waits, std::string& error) {
   // The terminal (or window) backend owns SIGINT and SIGTERM; SDL must not take them.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   SDL_SetHint(SDL_HINT_AUDIO_DEVICE_APP_NAME, "Tavorin");
@@ -25,7 +27,7 @@ std::unique_ptr<SdlToneSink> SdlToneSink::open(std::string& error) {
     return nullptr;
   }
   // From here on the sink owns one reference to the audio subsystem and gives it back.
-  std::unique_ptr<SdlToneSink> sink(new SdlToneSink);
+  std::unique_ptr<SdlToneSink> sink(new SdlToneSink(waits));
 
   SDL_AudioSpec wanted{};
   wanted.freq = kWantedRateHz;
@@ -65,12 +67,29 @@ SdlToneSink::~SdlToneSink() {
 }
 
 void SdlToneSink::play(int pitch_hz, int duration_ticks) {
-  std::unique_lock lock(mutex_);
-  const TimelineTone tone = timeline_->add(pitch_hz, duration_ticks, rendered_samples_);
-  awaited_end_ = tone.end_sample;
-  // SDL keeps calling back even when the device is lost (it discards the output), so this wait
-  // always ends.
-  played_.wait(lock, [&] { return rendered_samples_ >= tone.end_sample; });
+  std::int64_t end = 0;
+  {
+    std::lock_guard lock(mutex_);
+    end = timeline_->add(pitch_hz, duration_ticks, rendered_samples_).end_sample;
+  }
+  // The wait goes through the program's clock, so that a window keeps answering while a tone
+  // sounds. Each sleep lasts until the end is due to be rendered; the callback renders a whole
+  // buffer at a time, so the last sleeps are at least a quarter of a buffer. SDL keeps calling
+  // back even when the device is lost (it discards the output), so the loop always ends.
+  const auto quarter_buffer =
+      std::chrono::nanoseconds(buffer_samples_ * 250'000'000LL / sample_rate_hz_);
+  for (;;) {
+    std::int64_t remaining = 0;
+    {
+      std::lock_guard lock(mutex_);
+      remaining = end - rendered_samples_;
+    }
+    if (remaining <= 0) {
+      return;
+    }
+    const auto due = std::chrono::nanoseconds(remaining * 1'000'000'000LL / sample_rate_hz_);
+    waits_.sleep_until(waits_.now() + std::max<Clock::Duration>(due, quarter_buffer));
+  }
 }
 
 void SdlToneSink::fill(void* self, std::uint8_t* stream, int length_bytes) {
@@ -78,20 +97,10 @@ void SdlToneSink::fill(void* self, std::uint8_t* stream, int length_bytes) {
   // SDL hands over its buffer in the callback format asked for: mono 32-bit floats.
   const std::span<float> out(reinterpret_cast<float*>(stream),
                              static_cast<std::size_t>(length_bytes) / sizeof(float));
-  bool wake = false;
-  {
-    std::lock_guard lock(sink.mutex_);
-    sink.timeline_->render(sink.rendered_samples_, out);
-    sink.rendered_samples_ += static_cast<std::int64_t>(out.size());
-    sink.timeline_->forget_before(sink.rendered_samples_);
-    if (sink.awaited_end_ && sink.rendered_samples_ >= *sink.awaited_end_) {
-      sink.awaited_end_.reset();
-      wake = true;
-    }
-  }
-  if (wake) {
-    sink.played_.notify_one();
-  }
+  std::lock_guard lock(sink.mutex_);
+  sink.timeline_->render(sink.rendered_samples_, out);
+  sink.rendered_samples_ += static_cast<std::int64_t>(out.size());
+  sink.timeline_->forget_before(sink.rendered_samples_);
 }
 
 }  // namespace tavorin

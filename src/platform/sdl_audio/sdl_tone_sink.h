@@ -1,6 +1,5 @@
 #pragma once
 
-#include <condition_variable>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -8,6 +7,7 @@
 #include <string>
 
 #include "platform/sdl_audio/tone_timeline.h"
+#include "platform/clock.h"
 #include "platform/tone_sink.h"
 
 namespace tavorin {
@@ -25,7 +25,9 @@ class SdlToneSink final : public ToneSink {
   // Opens the audio device SDL's own variables choose (SDL_AUDIODRIVER and the rest). Returns
   // nullptr and a reason in `error` when no device opens. Initialises only SDL's audio subsystem,
   // and gives it back on destruction, so other SDL users can come and go independently.
-  static std::unique_ptr<SdlToneSink> open(std::string& error);
+  // `waits` is the clock play() waits on (a window's clock keeps the window answering); it must
+  // outlive the sink.
+  static std::unique_ptr<SdlToneSink> open(Clock& waits, std::string& error);
 
   ~SdlToneSink() override;
   SdlToneSink(const SdlToneSink&) = delete;
@@ -40,7 +42,7 @@ class SdlToneSink final : public ToneSink {
   const std::string& driver_name() const { return driver_name_; }
 
  private:
-  SdlToneSink() = default;
+  explicit SdlToneSink(Clock& waits) : waits_(waits) {}
 
   // SDL's audio callback, on SDL's audio thread: `self` is the sink.
   static void fill(void* self, std::uint8_t* stream, int length_bytes);
@@ -50,13 +52,11 @@ class SdlToneSink final : public ToneSink {
   int buffer_samples_ = 0;
   std::string driver_name_;
 
+  Clock& waits_;
   std::mutex mutex_;
-  std::condition_variable played_;
-  // Guarded by mutex_: the schedule, the first sample not yet rendered, and the end of the tone
-  // play() waits for.
+  // Guarded by mutex_: the schedule and the first sample not yet rendered.
   std::optional<ToneTimeline> timeline_;
   std::int64_t rendered_samples_ = 0;
-  std::optional<std::int64_t> awaited_end_;
 };
 
 }  // namespace tavorin
