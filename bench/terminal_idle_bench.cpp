@@ -1,8 +1,10 @@
 // What a program on the terminal backend costs while the student thinks: CPU time and wake-ups
 // per second while it waits for a key, and the time from start to its first screen. The
-// program runs in a pseudo-terminal; by default it is the terminal tests' driver, and
-// TAVORIN_IDLE_COMMAND (a path) with TAVORIN_IDLE_READY_TEXT (a text of its first screen)
-// point the benchmark at another one, such as tavorin itself.
+// program runs in a pseudo-terminal; by default it is tavorin itself at its tone dialog, with
+// SDL's silent audio device open (so the CPU figure includes the sound thread, which keeps the
+// device running; the wake-ups are the main thread's). TAVORIN_IDLE_COMMAND (a path) with
+// TAVORIN_IDLE_READY_TEXT (a text of its first screen) point the benchmark at another program,
+// such as the terminal tests' driver.
 
 #ifdef TAVORIN_TERMINAL_DRIVER
 
@@ -30,12 +32,16 @@ std::string environment_or(const char* name, const char* fallback) {
 
 PtySession::Options idle_program() {
   PtySession::Options options;
-  options.command = {environment_or("TAVORIN_IDLE_COMMAND", TAVORIN_TERMINAL_DRIVER)};
+  options.command = {environment_or("TAVORIN_IDLE_COMMAND", TAVORIN_PROGRAM)};
+  // SDL's own silent device: the sound device stays open and running, as with a sound card.
+  options.environment = {{"SDL_AUDIODRIVER", environment_or("SDL_AUDIODRIVER", "dummy")},
+                         {"XDG_STATE_HOME", "/tmp"}};
   return options;
 }
 
 std::string ready_text() {
-  return environment_or("TAVORIN_IDLE_READY_TEXT", "Pronto");
+  // The tone dialog, where the program waits for its first key.
+  return environment_or("TAVORIN_IDLE_READY_TEXT", "Qual a tonalidade desejada");
 }
 
 struct ProcessTimes {
