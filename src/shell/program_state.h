@@ -7,6 +7,7 @@
 #include "console/console.h"
 #include "morse/alphabets.h"
 #include "shell/color_scheme.h"
+#include "splash/video_adapter.h"
 
 namespace tavorin {
 
@@ -16,7 +17,7 @@ struct ProgramState {
   Console& console;
 
   ColorScheme colors;
-  int NTONALIDAD = 1000;  // tone pitch in Hz
+  int NTONALIDAD = 1000;    // tone pitch in Hz
   std::string VELO = "08";  // speed, "08" or "12" words per minute
   std::string PON = "0.9";  // dot length in ticks, a text that reads as a number
   std::string TRA = "7";    // dash length in ticks
@@ -27,6 +28,9 @@ struct ProgramState {
 
   int NOPCAO = 0;  // last main-menu choice
   int A = 0;       // the key read while the splash picture waits
+
+  VideoAdapter video{&console};  // the graphics adapter, shown through the console
+  int status_port = 0x3DA;       // the display status register's port, set at start-up
 
   Alphabets alphabets;
 };
