@@ -221,7 +221,8 @@ Indexed draw_splash(int width, int height) {
     for (int x = 0; x < width; ++x) {
       const int next = std::min(band + 1, 3);
       const bool dither = (y * 4 % height) > height * 3 / 4 && (x + y) % 2 == 0;
-      picture.at(x, y) = static_cast<std::uint8_t>(ink::kNight + (dither ? next : band));
+      constexpr std::array<std::uint8_t, 4> kSky{ink::kNight, ink::kSky1, ink::kSky2, ink::kSky3};
+      picture.at(x, y) = kSky[static_cast<std::size_t>(dither ? next : band)];
     }
   }
   const auto sx = [width](int x) { return x * width / 640; };

@@ -119,7 +119,7 @@ std::uint32_t ega_palette_rgb(std::uint8_t value) {
 }
 
 VideoAdapter::VideoAdapter(Console* monitor)
-    : monitor_(monitor), memory_(kSegmentBytes, std::array<std::uint8_t, kPlanes>{}) {
+    : monitor_(monitor), memory_(kSegmentBytes * kPlanes, 0) {
   load_default_palette();
 }
 
@@ -129,7 +129,7 @@ void VideoAdapter::set_mode(int mode) {
   }
   mode_ = mode;
   ++mode_sets_;
-  std::fill(memory_.begin(), memory_.end(), std::array<std::uint8_t, kPlanes>{});
+  std::fill(memory_.begin(), memory_.end(), std::uint8_t{0});
   map_mask_ = 0x0F;
   if (default_palette_loading_) {
     load_default_palette();
@@ -189,10 +189,10 @@ void VideoAdapter::write_memory(std::size_t offset, std::uint8_t value) {
     return;
   }
   if (mode_ == video_mode::kVga320x200) {
-    memory_[offset >> 2][offset & 3] = value;
+    memory_[offset] = value;
     return;
   }
-  auto& planes = memory_[offset];
+  std::uint8_t* planes = &memory_[offset * kPlanes];
   for (std::size_t p = 0; p < kPlanes; ++p) {
     if (map_mask_ & (1u << p)) {
       planes[p] = value;
@@ -201,20 +201,12 @@ void VideoAdapter::write_memory(std::size_t offset, std::uint8_t value) {
 }
 
 std::uint8_t VideoAdapter::linear_byte(std::size_t offset) const {
-  return offset < kSegmentBytes ? memory_[offset >> 2][offset & 3] : 0;
+  return offset < kSegmentBytes ? memory_[offset] : 0;
 }
 
 std::uint8_t VideoAdapter::plane_byte(int plane, std::size_t offset) const {
-  return offset < kSegmentBytes ? memory_[offset][static_cast<std::size_t>(plane & 3)] : 0;
-}
-
-std::uint8_t VideoAdapter::planar_color(std::size_t offset, int bit) const {
-  const auto& planes = memory_[offset];
-  std::uint8_t color = 0;
-  for (std::size_t p = 0; p < kPlanes; ++p) {
-    color = static_cast<std::uint8_t>(color | (((planes[p] >> bit) & 1) << p));
-  }
-  return color;
+  return offset < kSegmentBytes ? memory_[offset * kPlanes + static_cast<std::size_t>(plane & 3)]
+                                : 0;
 }
 
 RgbImage VideoAdapter::picture() const {
@@ -223,23 +215,32 @@ RgbImage VideoAdapter::picture() const {
   image.width = g.width;
   image.height = g.height;
   image.pixels.resize(static_cast<std::size_t>(g.width) * static_cast<std::size_t>(g.height));
-  const auto dac_rgb = [this](std::uint8_t index) {
+  const auto dac_rgb = [this](std::size_t index) {
     const DacColor c = dac_[index];
     return dac_to_8bit(c.red) << 16 | dac_to_8bit(c.green) << 8 | dac_to_8bit(c.blue);
   };
-  std::size_t out = 0;
-  for (int y = 0; y < g.height; ++y) {
-    for (int x = 0; x < g.width; ++x) {
-      const auto ux = static_cast<std::size_t>(x);
-      const auto uy = static_cast<std::size_t>(y);
-      std::uint32_t rgb = 0;
-      if (mode_ == video_mode::kVga320x200) {
-        rgb = dac_rgb(linear_byte(uy * 320 + ux));
-      } else {
-        const std::uint8_t color = planar_color(uy * 80 + ux / 8, 7 - x % 8);
-        rgb = mode_ == video_mode::kVga640x480 ? dac_rgb(color) : ega_palette_rgb(palette_[color]);
-      }
-      image.pixels[out++] = rgb;
+  if (mode_ == video_mode::kVga320x200) {
+    std::array<std::uint32_t, 256> rgb{};
+    for (std::size_t i = 0; i < rgb.size(); ++i) {
+      rgb[i] = dac_rgb(i);
+    }
+    for (std::size_t offset = 0; offset < image.pixels.size(); ++offset) {
+      image.pixels[offset] = rgb[linear_byte(offset)];
+    }
+    return image;
+  }
+  std::array<std::uint32_t, 16> rgb{};
+  for (std::size_t i = 0; i < rgb.size(); ++i) {
+    rgb[i] = mode_ == video_mode::kVga640x480 ? dac_rgb(i) : ega_palette_rgb(palette_[i]);
+  }
+  // Eight pixels per byte offset, leftmost in bit 7; plane p gives bit p of the colour.
+  const std::size_t bytes = image.pixels.size() / 8;
+  for (std::size_t offset = 0; offset < bytes; ++offset) {
+    const std::uint8_t* planes = &memory_[offset * kPlanes];
+    for (int bit = 7; bit >= 0; --bit) {
+      const unsigned color = ((planes[0] >> bit) & 1u) | ((planes[1] >> bit) & 1u) << 1 |
+                             ((planes[2] >> bit) & 1u) << 2 | ((planes[3] >> bit) & 1u) << 3;
+      image.pixels[offset * 8 + static_cast<std::size_t>(7 - bit)] = rgb[color];
     }
   }
   return image;

@@ -113,7 +113,6 @@ class VideoAdapter {
 
  private:
   void load_default_palette();
-  std::uint8_t planar_color(std::size_t offset, int bit) const;
 
   Console* monitor_;
   int mode_ = video_mode::kText80x25;
@@ -123,7 +122,9 @@ class VideoAdapter {
   std::uint8_t map_mask_ = 0x0F;
   std::array<DacColor, 256> dac_{};
   std::array<std::uint8_t, 16> palette_{};
-  std::vector<std::array<std::uint8_t, 4>> memory_;  // per offset, the byte of each plane
+  // Four bytes per offset of the segment, one per plane. Mode 13h keeps its pixel bytes
+  // linearly in the first quarter (offset o at index o), so a mode set must clear it all.
+  std::vector<std::uint8_t> memory_;
 };
 
 // The standard colours a mode set loads.
