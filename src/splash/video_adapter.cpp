@@ -273,4 +273,11 @@ std::uint8_t VideoAdapter::status_register(Clock::Duration now) {
   return status;
 }
 
+std::uint8_t VideoAdapter::in_port(std::uint16_t port, Clock::Duration now) {
+  if (port == video_port::kColorStatus || port == video_port::kMonochromeStatus) {
+    return status_register(now);
+  }
+  return 0xFF;
+}
+
 }  // namespace tavorin

@@ -103,6 +103,9 @@ class VideoAdapter {
   // clock, 800 dots by 449 lines a frame (70 Hz); the display is enabled for dots 0-639 of
   // lines 0-399 (bit 0 is set outside them) and vertical retrace covers lines 412-413 (bit 3).
   static std::uint8_t status_register(Clock::Duration now);
+  // A CPU read of `port` at `now`: either status port gives the status register, any other
+  // port 0xFF (nothing answers).
+  static std::uint8_t in_port(std::uint16_t port, Clock::Duration now);
 
   // --- Monitor -------------------------------------------------------------------------------
   // What the monitor would show in the current graphics mode (320x200, 640x480 or 640x350);

@@ -176,6 +176,9 @@ TEST(VideoAdapter, StatusRegisterFollowsTheBeamOfA70HzFrame) {
   for (const Case& c : cases) {
     EXPECT_EQ(VideoAdapter::status_register(c.at), c.status) << c.at.count();
   }
+  EXPECT_EQ(VideoAdapter::in_port(video_port::kColorStatus, 13'093'000ns), 0x09);
+  EXPECT_EQ(VideoAdapter::in_port(video_port::kMonochromeStatus, 27'000ns), 0x01);
+  EXPECT_EQ(VideoAdapter::in_port(0x3C4, 13'093'000ns), 0xFF);
 }
 
 }  // namespace
