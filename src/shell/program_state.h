@@ -17,7 +17,7 @@ struct ProgramState {
   Console& console;
 
   ColorScheme colors;
-  int NTONALIDAD = 1000;    // tone pitch in Hz
+  int NTONALIDAD = 1000;  // tone pitch in Hz
   std::string VELO = "08";  // speed, "08" or "12" words per minute
   std::string PON = "0.9";  // dot length in ticks, a text that reads as a number
   std::string TRA = "7";    // dash length in ticks
