@@ -1,7 +1,11 @@
 # Everyday commands; CMake does the real work (see CMakePresets.json).
 JOBS ?= $(shell nproc)
+# Length of `make fuzz`; `make fuzz-smoke` (part of `make test`) runs for FUZZ_SMOKE_SECONDS.
+FUZZ_SECONDS ?= 600
+FUZZ_SMOKE_SECONDS ?= 20
+FUZZ_DIR := build/fuzz/fuzz
 
-.PHONY: all deps build run test test-dev test-asan install format fuzz fuzz-long bench clean
+.PHONY: all deps build run test test-dev test-asan install format fuzz fuzz-smoke fuzz-build bench clean
 
 all: build
 
@@ -15,7 +19,7 @@ build: deps
 run: build
 	mkdir -p build/dev/run && cd build/dev/run && ../src/tavorin
 
-test: deps test-dev test-asan
+test: deps test-dev test-asan fuzz-smoke
 
 test-dev:
 	cmake --preset dev >/dev/null
@@ -26,6 +30,20 @@ test-asan:
 	cmake --preset asan-ubsan >/dev/null
 	cmake --build --preset asan-ubsan -j $(JOBS)
 	ctest --preset asan-ubsan -j $(JOBS)
+
+# The PCX fuzzer starts from the generated seeds and keeps what it finds in $(FUZZ_DIR)/corpus.
+fuzz-build: deps
+	cmake --preset fuzz >/dev/null
+	cmake --build --preset fuzz -j $(JOBS)
+	mkdir -p $(FUZZ_DIR)/corpus
+
+fuzz-smoke: fuzz-build
+	$(FUZZ_DIR)/pcx_fuzzer $(FUZZ_DIR)/corpus $(FUZZ_DIR)/pcx_seed_corpus \
+	  -max_total_time=$(FUZZ_SMOKE_SECONDS) -print_final_stats=1
+
+fuzz: fuzz-build
+	$(FUZZ_DIR)/pcx_fuzzer $(FUZZ_DIR)/corpus $(FUZZ_DIR)/pcx_seed_corpus \
+	  -max_total_time=$(FUZZ_SECONDS) -print_final_stats=1
 
 install: deps
 	cmake --preset release >/dev/null

@@ -22,6 +22,7 @@
 #include "platform/terminal/terminal_backend.h"
 #include "shell/program_state.h"
 #include "shell/tavorin.h"
+#include "splash/splash_screen.h"
 
 namespace {
 
@@ -118,6 +119,7 @@ int main(int argc, char** argv) {
   if (sound == nullptr) {
     state.start_notices = no_sound_notice(log_path);
   }
+  detect_video_adapter(state);
   try {
     TAVORIN(state);
   } catch (const QuitProgram&) {

@@ -94,7 +94,7 @@ struct Decoded {
 
 // Decodes the UTF-8 sequence at `at`; a malformed one is a compile-time error.
 template <std::size_t N>
-consteval Decoded decode_utf8(const Utf8Literal<N>& text, std::size_t at) {
+constexpr Decoded decode_utf8(const Utf8Literal<N>& text, std::size_t at) {
   const auto lead = static_cast<unsigned char>(text.chars[at]);
   std::size_t length = 0;
   char32_t code_point = 0;
@@ -126,7 +126,7 @@ consteval Decoded decode_utf8(const Utf8Literal<N>& text, std::size_t at) {
 }
 
 template <Utf8Literal Text>
-consteval std::size_t encoded_length() {
+constexpr std::size_t encoded_length() {
   std::size_t count = 0;
   for (std::size_t at = 0; at < Text.size(); at += decode_utf8(Text, at).length) {
     ++count;
@@ -135,7 +135,7 @@ consteval std::size_t encoded_length() {
 }
 
 template <Utf8Literal Text>
-consteval auto encode_cp850() {
+constexpr auto encode_cp850() {
   std::array<char, encoded_length<Text>() + 1> bytes{};
   std::size_t out = 0;
   for (std::size_t at = 0; at < Text.size();) {

@@ -5,6 +5,7 @@
 
 #include "platform/timer_ticks.h"
 #include "shell/program_state.h"
+#include "splash/video_adapter.h"
 
 namespace tavorin {
 namespace {
@@ -76,17 +77,6 @@ const MemoryBlock& code_block() {
   return block;
 }
 
-// A status register that follows the clock: a "frame" every 32,768 ns whose last 4,096 ns are
-// the retrace (bit 3), and a "line" every 1,024 ns whose last 256 ns are blanked (bit 0, set
-// during the retrace too). A few hundred reads on a running clock span some microseconds, so
-// the retrace bit changes now and then during the sampling.
-std::uint8_t clock_status_register(const Clock& clock) {
-  const auto ns = static_cast<std::uint64_t>(clock.now().count());
-  const bool retrace = (ns & 0x7FFF) >= 0x7000;
-  const bool blanked = retrace || (ns & 0x3FF) >= 0x300;
-  return static_cast<std::uint8_t>((retrace ? 0x08 : 0) | (blanked ? 0x01 : 0));
-}
-
 }  // namespace
 
 std::uint16_t random_mix(std::uint16_t state, const RandomSources& sources, int status_port) {
@@ -153,8 +143,10 @@ RandomSources clock_random_sources(Clock& clock) {
   };
   sources.data_word = [](std::uint16_t offset) { return block_word(data_block(), offset); };
   sources.code_word = [](std::uint16_t offset) { return block_word(code_block(), offset); };
-  // The port is not told apart: colour and monochrome registers follow the same clock.
-  sources.read_port = [&clock](int) { return clock_status_register(clock); };
+  // The display adapter's status register, sampled at the clock's reading.
+  sources.read_port = [&clock](int port) {
+    return VideoAdapter::in_port(static_cast<std::uint16_t>(port), clock.now());
+  };
   return sources;
 }
 

@@ -38,9 +38,9 @@ std::uint16_t random_mix(std::uint16_t state, const RandomSources& sources, int 
 
 // The stand-ins for the machine readings, all on `clock`: the time of day and the tick count
 // taken from the clock's reading, the data and code words from two fixed 64 KiB blocks of
-// our own, and a status register whose blanking and retrace bits follow the clock's
-// nanoseconds. On a clock that stands still between reads (the headless one) every read of
-// the register gives the same byte, so the result depends only on the state and the time.
+// our own, and the display adapter's status register at the clock's reading. On a clock that stands
+// still between reads (the headless one) every read of the register gives the same byte, so the
+// result depends only on the state and the time.
 RandomSources clock_random_sources(Clock& clock);
 
 class RandomGenerator {

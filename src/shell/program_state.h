@@ -1,6 +1,6 @@
 #pragma once
 // The program-wide variables: created at start-up and read by every screen. One object,
-// passed to the screens, in place of the original's global variables.
+// passed to the screens, rather than global variables.
 
 #include <string>
 #include <vector>
@@ -10,6 +10,7 @@
 #include "native/random.h"
 #include "shell/color_scheme.h"
 #include "shell/site_texts.h"
+#include "splash/video_adapter.h"
 
 namespace tavorin {
 
@@ -33,7 +34,8 @@ struct ProgramState {
 
   Alphabets alphabets;
 
-  int status_port = 0x3DA;  // display status register: 0x3BA on a monochrome display
+  VideoAdapter video{&console};  // the graphics adapter, shown through the console
+  int status_port = 0x3DA;       // display status register, set at start-up: 0x3BA on monochrome
   RandomGenerator random{console.clock()};  // RANDOM's state, 0x5555 at start
 
   SiteTexts texts;

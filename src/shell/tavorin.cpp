@@ -9,6 +9,7 @@
 #include "shell/main_screen.h"
 #include "shell/program_state.h"
 #include "shell/tone_dialog.h"
+#include "splash/splash_screen.h"
 
 namespace tavorin {
 namespace {
@@ -32,7 +33,7 @@ void write_start_lines(ProgramState& state) {
 void apply_console_settings(ProgramState& state) {
   Console& console = state.console;
   // F1 shows the splash picture again from any menu or field.
-  console.set_key_handler(key::kF1, [] {});
+  console.set_key_handler(key::kF1, [&state] { PCX_(state); });
   console.set_cursor(CursorShape::kOff);
   console.set_message_row(kMessageRow, true);
   console.set_menu_wrap(true);
@@ -76,6 +77,7 @@ void TAVORIN(ProgramState& state) {
   apply_console_settings(state);
 
   state.NTONALIDAD = TONALIDADE(state);
+  show_startup_splash(state);
 
   draw_main_screen(state);
   ask_speed(state);

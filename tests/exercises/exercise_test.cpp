@@ -376,22 +376,26 @@ TEST_F(ExerciseFixture, AGraveCapitalOnlyInLessonNine) {
                         {1313, kA_grave_cap, false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << "exercise " << c.exercise << " key " << c.key);
-    HeadlessConsole console;
-    ProgramState program(console.console);
+    // The draw is random: start the exercise at other moments until à has been asked.
     int a_grave = 0;
-    Student student(console, [&](int, int code) {
-      if (code == kCodeAGrave) {
-        ++a_grave;
-        return Answer{c.key};
-      }
-      return Answer{key_for(code)};
-    });
-    run(program, c.exercise);
-    ASSERT_TRUE(student.results);
+    for (int attempt = 0; attempt < 10 && a_grave == 0; ++attempt) {
+      HeadlessConsole console;
+      console.clock.sleep_until(std::chrono::seconds(attempt));
+      ProgramState program(console.console);
+      Student student(console, [&](int, int code) {
+        if (code == kCodeAGrave) {
+          ++a_grave;
+          return Answer{c.key};
+        }
+        return Answer{key_for(code)};
+      });
+      run(program, c.exercise);
+      ASSERT_TRUE(student.results);
+      const int counted = static_cast<int>(student.heard.size());
+      const int wrong = c.right ? 0 : a_grave;
+      EXPECT_EQ(student.results->wrong, line("Letras Erradas...:", percent_text(wrong, counted)));
+    }
     ASSERT_GT(a_grave, 0);
-    const int counted = static_cast<int>(student.heard.size());
-    const int wrong = c.right ? 0 : a_grave;
-    EXPECT_EQ(student.results->wrong, line("Letras Erradas...:", percent_text(wrong, counted)));
   }
 }
 

@@ -1,5 +1,7 @@
 #include "native/random.h"
 
+#include "splash/video_adapter.h"
+
 #include <gtest/gtest.h>
 
 #include <array>
@@ -175,21 +177,21 @@ TEST(Random, ClockSources) {
   }
   EXPECT_NE(sources.data_word(100), sources.code_word(100));
 
-  // The register over one 32.768 us frame: blanked in the last quarter of every line, the
-  // retrace in the last eighth of the frame.
+  // The status port reads the display adapter's register at the clock's reading, so the
+  // blanking and retrace bits change as the clock runs through a frame (14.3 ms at 70 Hz).
   VirtualClock frame;
   const RandomSources register_sources = clock_random_sources(frame);
   int blanked = 0;
   int retrace = 0;
-  for (int ns = 0; ns < 32768; ++ns) {
-    frame.sleep_until(std::chrono::nanoseconds(ns));
+  for (int us = 0; us < 14'300; us += 7) {
+    frame.sleep_until(std::chrono::microseconds(us));
     const std::uint8_t value = register_sources.read_port(0x3DA);
+    EXPECT_EQ(value, VideoAdapter::in_port(0x3DA, frame.now())) << us;
     blanked += value & 0x01;
     retrace += (value >> 3) & 0x01;
-    ASSERT_EQ(value & 0xF6, 0) << ns;
   }
-  EXPECT_EQ(retrace, 4096);
-  EXPECT_EQ(blanked, 4096 + 28 * 256);
+  EXPECT_GT(retrace, 0);
+  EXPECT_GT(blanked, retrace);
 }
 
 // The draw the exercises make, (RANDOM mod n) + 1, over machine readings that move as in an

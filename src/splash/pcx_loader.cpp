@@ -1,0 +1,98 @@
+#include "splash/pcx_loader.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "splash/graphics_drivers.h"
+
+namespace tavorin {
+namespace {
+
+constexpr std::size_t kHeaderBytes = 128;
+constexpr std::size_t kHeaderPaletteOffset = 16;
+constexpr std::size_t kHeaderPaletteBytes = 48;
+constexpr std::size_t kTrailingPaletteBytes = 768;
+
+enum class Kind { kVga256, kVga16, kEga16, kUnknown };
+
+Kind kind_of(const std::array<std::uint8_t, kHeaderBytes>& header) {
+  const int bits_per_pixel = header[3];
+  const int x_max = header[8] | header[9] << 8;
+  const int y_max = header[10] | header[11] << 8;
+  if (bits_per_pixel == 8 && x_max == 319 && y_max == 199) {
+    return Kind::kVga256;
+  }
+  if (bits_per_pixel == 1 && x_max == 639 && y_max == 479) {
+    return Kind::kVga16;
+  }
+  if (bits_per_pixel == 1 && x_max == 639 && y_max == 349) {
+    return Kind::kEga16;
+  }
+  return Kind::kUnknown;
+}
+
+// Reads up to `length` bytes from offset 128; the buffer holds what the file gave.
+std::vector<std::uint8_t> read_image_data(ReadableFile& file, std::uint64_t length) {
+  std::vector<std::uint8_t> data(static_cast<std::size_t>(length));
+  file.seek_from_start(kHeaderBytes);
+  data.resize(file.read(data));
+  return data;
+}
+
+}  // namespace
+
+int FASTPCX(VideoAdapter& video, const std::filesystem::path& file) {
+  DiskFile disk(file);
+  if (!disk.is_open()) {
+    return pcx_result::kNotOpened;
+  }
+  return load_pcx(video, disk);
+}
+
+int load_pcx(VideoAdapter& video, ReadableFile& file) {
+  std::array<std::uint8_t, kHeaderBytes> header;
+  header.fill(' ');
+  file.seek_from_start(0);
+  file.read(header);
+  if (header[0] != 10) {
+    return pcx_result::kNotPcx;
+  }
+  const Kind kind = kind_of(header);
+  if (kind == Kind::kUnknown) {
+    return pcx_result::kUnknownKind;
+  }
+  const std::uint64_t size = file.size();
+  const std::uint64_t after_header = size > kHeaderBytes ? size - kHeaderBytes : 0;
+
+  if (kind == Kind::kVga256) {
+    std::array<std::uint8_t, kTrailingPaletteBytes> palette{};
+    file.seek_from_end(kTrailingPaletteBytes);
+    file.read(palette);
+    const std::uint64_t length =
+        after_header > kTrailingPaletteBytes ? after_header - kTrailingPaletteBytes : 0;
+    VGA13MODE(video);
+    SETVGAPAL(video, palette, 256);
+    const std::vector<std::uint8_t> data = read_image_data(file, length);
+    VGA13SHOW(video, data, data.size());
+    return pcx_result::kShown;
+  }
+
+  std::array<std::uint8_t, kHeaderPaletteBytes> palette;
+  std::copy_n(header.begin() + kHeaderPaletteOffset, kHeaderPaletteBytes, palette.begin());
+  if (kind == Kind::kVga16) {
+    VGA12INIT(video);
+    SETVGAPAL(video, palette, 16);
+    const std::vector<std::uint8_t> data = read_image_data(file, after_header);
+    VGA12SHOW(video, data, data.size());
+  } else {
+    EGA10INIT(video);
+    SETEGAPAL(video, palette);
+    const std::vector<std::uint8_t> data = read_image_data(file, after_header);
+    EGA10SHOW(video, data, data.size());
+  }
+  return pcx_result::kShown;
+}
+
+}  // namespace tavorin
