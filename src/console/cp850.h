@@ -70,9 +70,18 @@ constexpr char32_t cp850_to_unicode(std::uint8_t byte) {
   return kCp850ToUnicode[byte];
 }
 
+// Decodes the UTF-8 sequence that starts at `at` and moves `at` past it; nothing for a
+// malformed or truncated sequence, past whose first byte `at` then stands.
+std::optional<char32_t> decode_utf8_at(std::string_view text, std::size_t& at);
+
+void append_utf8(std::string& out, char32_t code_point);
+
 // A UTF-8 text from outside (a file name, a message) as code page 850 bytes for the screen;
 // characters the page lacks, and malformed sequences, become "?".
 std::string utf8_to_cp850(std::string_view utf8);
+
+// Screen bytes as the UTF-8 text they show.
+std::string cp850_to_utf8(std::string_view bytes);
 
 namespace detail {
 

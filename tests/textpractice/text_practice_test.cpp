@@ -43,22 +43,11 @@ class WatchingToneSink final : public ToneSink {
 };
 
 std::string utf8(const CellGrid& cells, int row, int first, int last) {
-  std::string out;
+  std::string bytes;
   for (int column = first; column <= last; ++column) {
-    const char32_t cp =
-        cp850_to_unicode(cells[static_cast<std::size_t>(row * kScreenColumns + column)].ch);
-    if (cp < 0x80) {
-      out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-      out += static_cast<char>(0xC0 | (cp >> 6));
-      out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-      out += static_cast<char>(0xE0 | (cp >> 12));
-      out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
+    bytes += static_cast<char>(cells[static_cast<std::size_t>(row * kScreenColumns + column)].ch);
   }
-  return out;
+  return cp850_to_utf8(bytes);
 }
 
 std::string row_of(const CellGrid& cells, int row) {

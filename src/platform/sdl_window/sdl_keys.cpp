@@ -6,36 +6,6 @@
 namespace tavorin {
 namespace {
 
-// Decodes one UTF-8 sequence at `at`, advancing it; nothing for a malformed one (one byte
-// skipped).
-std::optional<char32_t> decode(std::string_view text, std::size_t& at) {
-  const auto lead = static_cast<unsigned char>(text[at++]);
-  if (lead < 0x80) {
-    return lead;
-  }
-  std::size_t length = 0;
-  char32_t code_point = 0;
-  if ((lead & 0xE0) == 0xC0) {
-    length = 1;
-    code_point = lead & 0x1F;
-  } else if ((lead & 0xF0) == 0xE0) {
-    length = 2;
-    code_point = lead & 0x0F;
-  } else if ((lead & 0xF8) == 0xF0) {
-    length = 3;
-    code_point = lead & 0x07;
-  } else {
-    return std::nullopt;
-  }
-  for (std::size_t i = 0; i < length; ++i) {
-    if (at >= text.size() || (static_cast<unsigned char>(text[at]) & 0xC0) != 0x80) {
-      return std::nullopt;
-    }
-    code_point = (code_point << 6) | (static_cast<unsigned char>(text[at++]) & 0x3F);
-  }
-  return code_point;
-}
-
 std::optional<int> keypad_navigation(SDL_Keycode key) {
   switch (key) {
     case SDLK_KP_7:
@@ -115,7 +85,7 @@ std::vector<int> keys_for_text(std::string_view utf8) {
   std::vector<int> keys;
   std::size_t at = 0;
   while (at < utf8.size()) {
-    const std::optional<char32_t> code_point = decode(utf8, at);
+    const std::optional<char32_t> code_point = decode_utf8_at(utf8, at);
     if (!code_point) {
       continue;
     }
