@@ -4,7 +4,7 @@
 //
 //   make_splash splash FILE [vga16|vga256|ega16]   the splash picture (default vga16)
 //   make_splash fixtures DIR                       the test pictures
-//   make_splash corpus DIR                         the fuzzer's seed inputs
+//   make_splash corpus DIR                         the fuzzer's starting inputs
 
 #include <algorithm>
 #include <array>

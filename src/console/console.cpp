@@ -43,9 +43,9 @@ void Console::write_at(int row, int column, std::string_view text) {
   changed();
 }
 
-void Console::write_at(int row, int column, std::string_view text, std::string_view spec) {
+void Console::write_at(int row, int column, std::string_view text, std::string_view color_string) {
   const ColorState previous = colors_;
-  colors_ = apply_color_spec(colors_, spec);
+  colors_ = apply_color_string(colors_, color_string);
   write_at(row, column, text);
   colors_ = previous;
 }
@@ -56,9 +56,9 @@ void Console::set_position(int row, int column) {
   changed();
 }
 
-ColorState Console::set_color(std::string_view spec) {
+ColorState Console::set_color(std::string_view color_string) {
   const ColorState previous = colors_;
-  colors_ = apply_color_spec(colors_, spec);
+  colors_ = apply_color_string(colors_, color_string);
   return previous;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 // The console run-time every screen stands on: an 80x25 text screen of character and
-// attribute bytes, colour specs, saved regions, batched output, keys with time-outs and the
+// attribute bytes, colour strings, saved regions, batched output, keys with time-outs and the
 // last key, key handlers, the tone service and the way out. Screens see only this class; the
 // backends behind it (terminal, window, headless) are chosen once, in main.cpp.
 
@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "console/color_spec.h"
+#include "console/color_string.h"
 #include "platform/clock.h"
 #include "platform/display.h"
 #include "platform/key_source.h"
@@ -34,15 +34,15 @@ class Console {
   // Writes `text` from (row, column) in the standard colour; the cursor ends after the text.
   // Text past column 79 goes on in the next row; past the last row it is dropped.
   void write_at(int row, int column, std::string_view text);
-  // As above in the standard colour of `spec`, leaving the current colour as it is.
-  void write_at(int row, int column, std::string_view text, std::string_view spec);
+  // As above in the standard colour of `color_string`, leaving the current colour as it is.
+  void write_at(int row, int column, std::string_view text, std::string_view color_string);
 
   void set_position(int row, int column);
   int row() const { return cursor_.row; }
   int column() const { return cursor_.column; }
 
-  // Applies `spec` and returns the colours in force before.
-  ColorState set_color(std::string_view spec);
+  // Applies `color_string` and returns the colours in force before.
+  ColorState set_color(std::string_view color_string);
   ColorState set_color(ColorState colors);
   ColorState color() const { return colors_; }
 

@@ -100,8 +100,8 @@ class FieldEditor {
 
   static ColorState edit_colors(const Console& console, const FieldOptions& options) {
     const ColorState current = console.color();
-    if (!options.color_spec.empty()) {
-      return apply_color_spec(current, options.color_spec);
+    if (!options.color_string.empty()) {
+      return apply_color_string(current, options.color_string);
     }
     return ColorState{current.enhanced, current.enhanced};
   }
@@ -138,8 +138,8 @@ class FieldEditor {
 
 ColorState shown_colors(const Console& console, const FieldOptions& options) {
   const ColorState current = console.color();
-  if (!options.color_spec.empty()) {
-    return apply_color_spec(current, options.color_spec);
+  if (!options.color_string.empty()) {
+    return apply_color_string(current, options.color_string);
   }
   return current;
 }

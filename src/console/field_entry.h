@@ -15,8 +15,8 @@ namespace tavorin {
 enum class FieldExit { kEnter, kTypedPast, kEscape };
 
 struct FieldOptions {
-  // The field's own colour spec; empty means the console's enhanced colour.
-  std::string_view color_spec;
+  // The field's own colour string; empty means the console's enhanced colour.
+  std::string_view color_string;
   // Whether the field may be left with this content (Esc always leaves).
   std::function<bool(std::string_view content)> check;
   // Turns a typed printable key into the byte to store, or 0 to refuse it (the key does

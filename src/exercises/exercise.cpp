@@ -161,19 +161,19 @@ class Exercise {
   }
 
   void show_results() {
-    const std::string& spec = state_.colors.CMENSBOX1;
+    const std::string& color_string = state_.colors.CMENSBOX1;
     const int counted = counters_.counted;
     clear_feedback();
     CENTERTEXT(console_, 10, "Letras Certas....:" + percent_text(counters_.right, counted) + "%",
-               spec);
+               color_string);
     CENTERTEXT(console_, 12, "Letras Erradas...:" + percent_text(counters_.wrong, counted) + "%",
-               spec);
+               color_string);
     CENTERTEXT(console_, 14, "Letras Ignoradas.:" + percent_text(counters_.ignored, counted) + "%",
-               spec);
+               color_string);
     CENTERTEXT(console_, 18,
                needs_more_study(p_.rule, counters_.wrong, counted) ? "Precisa estudar mais"
                                                                    : "Tabela de Resultados",
-               spec);
+               color_string);
   }
 
   ProgramState& state_;

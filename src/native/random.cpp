@@ -49,9 +49,9 @@ std::uint16_t mix_pass(std::uint16_t d, unsigned count) {
 // that the words read are the same on every run and every machine.
 using MemoryBlock = std::array<std::uint8_t, 65536>;
 
-MemoryBlock fill_block(std::uint32_t seed) {
+MemoryBlock fill_block(std::uint32_t start) {
   MemoryBlock block{};
-  std::uint32_t x = seed;
+  std::uint32_t x = start;
   for (std::uint8_t& byte : block) {
     x ^= x << 13;
     x ^= x >> 17;

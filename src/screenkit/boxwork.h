@@ -6,13 +6,13 @@ namespace tavorin {
 
 struct ProgramState;
 
-// Work window kinds; any other number draws in the colour spec current at the call.
+// Work window kinds; any other number draws in the colour string current at the call.
 inline constexpr int kWindowBox = 1;
 inline constexpr int kWindowWarning = 2;
 
 // A filled work window over rows top..bottom and columns left..right: the whole area in the
 // fill colour, a frame inset one column at each side, the title centred on the first row
-// inside the frame and, when asked, the drop shadow. Leaves the colour spec and the cursor
+// inside the frame and, when asked, the drop shadow. Leaves the colour string and the cursor
 // shape as it found them.
 void BOXWORK(ProgramState& state, int top, int left, int bottom, int right, int kind,
              std::string_view title, bool shadow);

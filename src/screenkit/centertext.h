@@ -10,7 +10,7 @@ namespace tavorin {
 // |length / 2 - 40|, which is (80 - length) div 2 up to 80 characters.
 int centred_column(std::size_t length);
 
-// Writes `text` centred on `row` in the standard colour of `spec`.
-void CENTERTEXT(Console& console, int row, std::string_view text, std::string_view spec);
+// Writes `text` centred on `row` in the standard colour of `color_string`.
+void CENTERTEXT(Console& console, int row, std::string_view text, std::string_view color_string);
 
 }  // namespace tavorin

@@ -1,5 +1,5 @@
 #pragma once
-// The thirteen program-wide colour specs, created once at start-up and never changed.
+// The thirteen program-wide colour strings, created once at start-up and never changed.
 
 #include <string>
 

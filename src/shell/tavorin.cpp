@@ -51,7 +51,7 @@ void ask_speed(ProgramState& state) {
   console.write_at(14, 8, "08  ou  12  PPM  ?   ", color);
 
   FieldOptions options;
-  options.color_spec = color;
+  options.color_string = color;
   options.check = [](std::string_view speed) { return speed == "08" || speed == "12"; };
   enter_text(console, 14, 30, state.VELO, options);
 

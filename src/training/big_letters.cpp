@@ -87,10 +87,10 @@ void DISPLAY_(ProgramState& state, std::string_view shown) {
   console.set_color(remembered_colors);
 }
 
-void BANNER_(ProgramState& state, int row, int column, std::string_view text, std::string_view spec,
-             std::string_view fill) {
+void BANNER_(ProgramState& state, int row, int column, std::string_view text,
+             std::string_view color_string, std::string_view fill) {
   Console& console = state.console;
-  const ColorState remembered_colors = console.set_color(spec);
+  const ColorState remembered_colors = console.set_color(color_string);
   for (int k = 1; k <= 8; ++k) {
     console.write_at(row + k, column, big_row(k, text, fill));
   }

@@ -13,8 +13,8 @@ void DISPLAY_(ProgramState& state, std::string_view shown);
 
 // Writes `text` in large letters on rows row + 1 to row + 8 from `column`, eight columns per
 // character, each set pixel as `fill` and each clear one as a blank, in the standard colour
-// of `spec`. The colour is as it was on return.
-void BANNER_(ProgramState& state, int row, int column, std::string_view text, std::string_view spec,
-             std::string_view fill);
+// of `color_string`. The colour is as it was on return.
+void BANNER_(ProgramState& state, int row, int column, std::string_view text,
+             std::string_view color_string, std::string_view fill);
 
 }  // namespace tavorin

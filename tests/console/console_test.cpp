@@ -16,10 +16,10 @@ TEST(ColorSpec, SlotsAndModifiers) {
     std::string_view slot;
     std::uint8_t attr;
   };
-  const Case cases[] = {{"b+/b", 0x19},   {"n/b", 0x10},  {"gr+/b", 0x1E}, {"w+/b", 0x1F},
-                        {"r+/b", 0x1C},   {"bg+/bg", 0x3B}, {"n/bg", 0x30}, {"gr+/bg", 0x3E},
-                        {"w+/bg", 0x3F},  {"r+/r", 0x4C}, {"n/r", 0x40},  {"gr+/r", 0x4E},
-                        {"w+/r", 0x4F},   {"w/n", 0x07},  {"w+/bg*", 0xBF}, {"W+/BG", 0x3F}};
+  const Case cases[] = {{"b+/b", 0x19},  {"n/b", 0x10},    {"gr+/b", 0x1E},  {"w+/b", 0x1F},
+                        {"r+/b", 0x1C},  {"bg+/bg", 0x3B}, {"n/bg", 0x30},   {"gr+/bg", 0x3E},
+                        {"w+/bg", 0x3F}, {"r+/r", 0x4C},   {"n/r", 0x40},    {"gr+/r", 0x4E},
+                        {"w+/r", 0x4F},  {"w/n", 0x07},    {"w+/bg*", 0xBF}, {"W+/BG", 0x3F}};
   for (const Case& c : cases) {
     EXPECT_EQ(parse_color_slot(c.slot), c.attr) << c.slot;
   }
@@ -27,10 +27,10 @@ TEST(ColorSpec, SlotsAndModifiers) {
 
 TEST(ColorSpec, SetsOnlyTheSlotsItGives) {
   const ColorState start{0x1F, 0x1C};
-  EXPECT_EQ(apply_color_spec(start, "w+/r"), (ColorState{0x4F, 0x1C}));
-  EXPECT_EQ(apply_color_spec(start, ",w/n"), (ColorState{0x1F, 0x07}));
-  EXPECT_EQ(apply_color_spec(start, "w+/bg,w+/bg*"), (ColorState{0x3F, 0xBF}));
-  EXPECT_EQ(apply_color_spec(start, ""), (ColorState{0x07, 0x70}));
+  EXPECT_EQ(apply_color_string(start, "w+/r"), (ColorState{0x4F, 0x1C}));
+  EXPECT_EQ(apply_color_string(start, ",w/n"), (ColorState{0x1F, 0x07}));
+  EXPECT_EQ(apply_color_string(start, "w+/bg,w+/bg*"), (ColorState{0x3F, 0xBF}));
+  EXPECT_EQ(apply_color_string(start, ""), (ColorState{0x07, 0x70}));
 }
 
 TEST(Console, ReadKeyTimesOutInHundredthsAndKeepsTheLastKey) {
@@ -95,7 +95,7 @@ namespace {
 
 TEST(Cp850, Utf8FromOutsideBecomesScreenBytes) {
   EXPECT_EQ(utf8_to_cp850("/home/joão/€x"), "/home/jo\xC6o/?x");
-  EXPECT_EQ(utf8_to_cp850("a\xC3"), "a?");         // truncated sequence
+  EXPECT_EQ(utf8_to_cp850("a\xC3"), "a?");  // truncated sequence
   EXPECT_EQ(utf8_to_cp850("\xFF\x80z"), "??z");
   EXPECT_EQ("Digitação"_cp, "Digita\x87\xC6o");
 }

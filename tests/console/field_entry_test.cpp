@@ -61,7 +61,7 @@ TEST(FieldEntry, TextIsOvertypedAndTheCheckKeepsTheFieldOpen) {
   HeadlessConsole h;
   std::string speed = "08";
   FieldOptions options;
-  options.color_spec = "gr+/b";
+  options.color_string = "gr+/b";
   options.check = [](std::string_view s) { return s == "08" || s == "12"; };
   h.keys.type("13");  // refused: the field stays open, from its first place
   h.keys.type("12");
@@ -75,9 +75,9 @@ TEST(FieldEntry, TextEditingKeysAndEsc) {
   HeadlessConsole h;
   std::string text = "abcd";
   h.keys.press(key::kRight);
-  h.keys.press(key::kDelete);   // "acd "
-  h.keys.press(key::kEnd);      // after the last character
-  h.keys.press('e');            // "acde" typed past the end
+  h.keys.press(key::kDelete);  // "acd "
+  h.keys.press(key::kEnd);     // after the last character
+  h.keys.press('e');           // "acde" typed past the end
   EXPECT_EQ(enter_text(h.console, 0, 0, text), FieldExit::kTypedPast);
   EXPECT_EQ(text, "acde");
 

@@ -463,9 +463,9 @@ TEST(ExerciseTable, EveryExercise) {
 // Every exercise asks its number of questions, only from its pool (lesson 10's composite
 // asks "," and "?" but never "-" or "/"; no exercise asks the blank), each entry about as
 // often as every other: a chi-square check on what the student heard over repeated runs,
-// with answers coming after varying delays from a fixed seed.
+// with answers coming after varying delays from a fixed generator.
 TEST(ExerciseRuns, AskFromThePoolEvenly) {
-  std::mt19937 seed(4242);
+  std::mt19937 delays(4242);
   for (const Expected& e : expected_exercises()) {
     SCOPED_TRACE(e.exercise);
     HeadlessConsole h;
@@ -475,7 +475,7 @@ TEST(ExerciseRuns, AskFromThePoolEvenly) {
     std::map<int, int> counts;
     for (int r = 0; r < runs; ++r) {
       Student student(h, [&](int, int code) {
-        return Answer{key_for(code), false, std::chrono::milliseconds(seed() % 2500)};
+        return Answer{key_for(code), false, std::chrono::milliseconds(delays() % 2500)};
       });
       run(state, e.exercise);
       ASSERT_TRUE(student.results);

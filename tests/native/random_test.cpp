@@ -195,16 +195,16 @@ TEST(Random, ClockSources) {
 }
 
 // The draw the exercises make, (RANDOM mod n) + 1, over machine readings that move as in an
-// exercise: a few seconds between calls, by amounts from a fixed seed.
+// exercise: a few seconds between calls, by amounts from a fixed generator.
 TEST(Random, DrawsSpreadEvenlyOverEveryPoolSize) {
   HeadlessConsole h;
   ProgramState state(h.console);
-  std::mt19937 seed(20261222);
+  std::mt19937 steps(20261222);
   constexpr int kDraws = 20000;
   std::vector<int> results;
   results.reserve(kDraws);
   for (int draw = 0; draw < kDraws; ++draw) {
-    h.clock.sleep_until(h.clock.now() + std::chrono::milliseconds(1500 + seed() % 3000));
+    h.clock.sleep_until(h.clock.now() + std::chrono::milliseconds(1500 + steps() % 3000));
     results.push_back(RANDOM(state));
   }
   for (const int n : {2, 3, 5, 7, 10, 13, 16, 19, 22, 24, 27, 30, 32, 34, 39, 44}) {

@@ -51,7 +51,7 @@ TEST_F(ShellTest, ToneDialogRangeRule) {
       {{key::kEsc}, 1000},
       {{'4', '9', '9', key::kEnter}, 1000},  // below the range: the default, not 500
       {{'5', '0', '0', key::kEnter}, 500},
-      {{'1', '9', '0', '0'}, 1900},          // the fourth digit leaves the field
+      {{'1', '9', '0', '0'}, 1900},  // the fourth digit leaves the field
       {{'1', '9', '0', '1'}, 1900},
       {{'9', '9', '9', '9'}, 1900},
       {{'0', key::kEnter}, 1000},
@@ -87,16 +87,16 @@ TEST_F(ShellTest, ToneDialogLayoutAndWhatItGivesBack) {
   TONALIDADE(state);
   EXPECT_EQ(h.console.save_screen(), before);
   EXPECT_EQ(h.console.cursor(), CursorShape::kOff);
-  EXPECT_EQ(h.console.color(), apply_color_spec({}, "w+/bg,w/n"));
+  EXPECT_EQ(h.console.color(), apply_color_string({}, "w+/bg,w/n"));
 }
 
 TEST_F(ShellTest, MainScreenCellsAndColours) {
   draw_main_screen(state);
   EXPECT_EQ(h.text(0, 0, 1), "┌─");
   EXPECT_EQ(h.attr(0, 0), kBrightBlueOnBlue);
-  EXPECT_EQ(h.attr(0, 79), kBlackOnBlue);       // raised outer frame
+  EXPECT_EQ(h.attr(0, 79), kBlackOnBlue);  // raised outer frame
   EXPECT_EQ(h.attr(24, 40), kBlackOnBlue);
-  EXPECT_EQ(h.attr(6, 1), kBlackOnBlue);        // sunken menu panel
+  EXPECT_EQ(h.attr(6, 1), kBlackOnBlue);  // sunken menu panel
   EXPECT_EQ(h.attr(22, 20), kBrightBlueOnBlue);
   EXPECT_EQ(h.text(8, 11, 24), "TAVORIN - MENU");
   EXPECT_EQ(h.attr(8, 11), kYellowOnBlue);
@@ -165,10 +165,8 @@ TEST_F(ShellTest, SpeedQuestion) {
     std::string velo, pon, tra;
   };
   const Case cases[] = {
-      {"\x1b", "08", "0.9", "7"},
-      {"12", "12", "0.7", "4.5"},
-      {"08", "08", "0.9", "7"},
-      {"1312", "12", "0.7", "4.5"},   // "13" refused, the field stays open
+      {"\x1b", "08", "0.9", "7"},   {"12", "12", "0.7", "4.5"}, {"08", "08", "0.9", "7"},
+      {"1312", "12", "0.7", "4.5"},  // "13" refused, the field stays open
       {"ab\x1b", "08", "0.9", "7"},
   };
   for (const Case& c : cases) {
@@ -202,10 +200,14 @@ TEST_F(ShellTest, ContinuaAnswers) {
     bool stop;
   };
   const Case cases[] = {
-      {{'S'}, true},           {{'s'}, true},       {{key::kEnter}, true},
-      {{'N'}, false},          {{'n'}, false},      {{key::kEsc}, false},
+      {{'S'}, true},
+      {{'s'}, true},
+      {{key::kEnter}, true},
+      {{'N'}, false},
+      {{'n'}, false},
+      {{key::kEsc}, false},
       {{key::kRight, key::kEnter}, false},
-      {{key::kLeft, key::kEnter}, false},          // wraps from " Sim " to " Näo "
+      {{key::kLeft, key::kEnter}, false},  // wraps from " Sim " to " Näo "
       {{key::kDown, key::kDown, key::kEnter}, true},
   };
   for (const Case& c : cases) {
@@ -233,7 +235,7 @@ TEST_F(ShellTest, ContinuaDialogLayout) {
     return ScriptedKey{'n', std::nullopt};
   });
   EXPECT_FALSE(CONTINUA_(state, "TREINAMENTO"));
-  EXPECT_EQ(h.console.color(), apply_color_spec({}, "w+/bg,w+/bg*"));
+  EXPECT_EQ(h.console.color(), apply_color_string({}, "w+/bg,w+/bg*"));
 }
 
 TEST_F(ShellTest, SairNoPutsTheScreenBackAndYesWipesAndQuits) {

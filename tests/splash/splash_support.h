@@ -33,9 +33,9 @@ inline void write_bytes(const std::filesystem::path& path, const Bytes& bytes) {
 class TempDir {
  public:
   TempDir() {
-    std::random_device seed;
+    std::random_device entropy;
     path_ = std::filesystem::temp_directory_path() /
-            ("tavorin-splash-" + std::to_string(seed()) + "-" + std::to_string(seed()));
+            ("tavorin-splash-" + std::to_string(entropy()) + "-" + std::to_string(entropy()));
     std::filesystem::create_directories(path_);
   }
   ~TempDir() {

@@ -60,7 +60,7 @@ TEST(Display, DrawsTheLetterInItsWindow) {
   }
   EXPECT_EQ(view.attr(9, 47), 0x3E);   // the title in gr+/bg
   EXPECT_EQ(view.attr(10, 60), 0x08);  // the shadow
-  EXPECT_EQ(m.h.console.color(), apply_color_spec({}, "gr+/b,r+/b"));
+  EXPECT_EQ(m.h.console.color(), apply_color_string({}, "gr+/b,r+/b"));
   EXPECT_EQ(m.h.console.cursor(), CursorShape::kNormal);
 }
 
@@ -132,7 +132,7 @@ TEST(BannerCaption, WritesCaptionsInLargeLettersExactlyOverTheirColumns) {
     }
     m.h.console.set_color("gr+/b");
     BANNER_(m.state, 8, c.column, c.word, m.state.colors.CMENSBOX1, "█"_cp);
-    EXPECT_EQ(m.h.console.color(), apply_color_spec({}, "gr+/b"));
+    EXPECT_EQ(m.h.console.color(), apply_color_string({}, "gr+/b"));
     m.h.console.flush();
     for (int row = 8; row <= 17; ++row) {
       for (int column = 0; column < kScreenColumns; ++column) {

@@ -1,4 +1,4 @@
-#include "console/color_spec.h"
+#include "console/color_string.h"
 
 #include <cctype>
 #include <string>
@@ -42,17 +42,17 @@ std::uint8_t parse_color_slot(std::string_view slot) {
   return attr;
 }
 
-ColorState apply_color_spec(ColorState current, std::string_view spec) {
-  if (spec.empty()) {
+ColorState apply_color_string(ColorState current, std::string_view color_string) {
+  if (color_string.empty()) {
     return ColorState{};
   }
-  const std::size_t comma = spec.find(',');
-  const std::string_view standard = spec.substr(0, comma);
+  const std::size_t comma = color_string.find(',');
+  const std::string_view standard = color_string.substr(0, comma);
   if (!standard.empty()) {
     current.standard = parse_color_slot(standard);
   }
   if (comma != std::string_view::npos) {
-    std::string_view enhanced = spec.substr(comma + 1);
+    std::string_view enhanced = color_string.substr(comma + 1);
     enhanced = enhanced.substr(0, enhanced.find(','));
     if (!enhanced.empty()) {
       current.enhanced = parse_color_slot(enhanced);

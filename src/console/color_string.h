@@ -1,7 +1,7 @@
 #pragma once
-// Colour specs: "gr+/b", "w+/bg,r+/b", ",w/n". Slot 1 is the standard colour, slot 2 the
-// enhanced one (the current prompt, the field being edited). A spec sets only the slots it
-// gives; the empty spec resets both to white on black and black on white.
+// Colour strings: "gr+/b", "w+/bg,r+/b", ",w/n". Slot 1 is the standard colour, slot 2 the
+// enhanced one (the current prompt, the field being edited). A color_string sets only the slots it
+// gives; the empty color_string resets both to white on black and black on white.
 
 #include <cstdint>
 #include <string_view>
@@ -18,7 +18,7 @@ struct ColorState {
 // n b g bg r rb gr w, "+" for a bright foreground, "*" for blink. Letters are read in any case.
 std::uint8_t parse_color_slot(std::string_view slot);
 
-// `current` with the slots that `spec` gives replaced.
-ColorState apply_color_spec(ColorState current, std::string_view spec);
+// `current` with the slots that `color_string` gives replaced.
+ColorState apply_color_string(ColorState current, std::string_view color_string);
 
 }  // namespace tavorin
