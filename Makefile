@@ -19,7 +19,8 @@ build: deps
 run: build
 	mkdir -p build/dev/run && cd build/dev/run && ../src/tavorin
 
-test: deps test-dev test-asan fuzz-smoke
+# The fuzz run goes first, so that the last lines are the sanitizer run's test summary.
+test: deps fuzz-smoke test-dev test-asan
 
 test-dev:
 	cmake --preset dev >/dev/null
@@ -37,9 +38,13 @@ fuzz-build: deps
 	cmake --build --preset fuzz -j $(JOBS)
 	mkdir -p $(FUZZ_DIR)/corpus
 
+# Its progress goes to a log; on a finding the log's end is shown.
 fuzz-smoke: fuzz-build
-	$(FUZZ_DIR)/pcx_fuzzer $(FUZZ_DIR)/corpus $(FUZZ_DIR)/pcx_seed_corpus \
-	  -max_total_time=$(FUZZ_SMOKE_SECONDS) -print_final_stats=1
+	@echo "Fuzzing the PCX loader for $(FUZZ_SMOKE_SECONDS) s (log: $(FUZZ_DIR)/smoke.log)"
+	@$(FUZZ_DIR)/pcx_fuzzer $(FUZZ_DIR)/corpus $(FUZZ_DIR)/pcx_seed_corpus \
+	  -max_total_time=$(FUZZ_SMOKE_SECONDS) -print_final_stats=1 > $(FUZZ_DIR)/smoke.log 2>&1 \
+	  || { tail -n 60 $(FUZZ_DIR)/smoke.log; exit 1; }
+	@grep -E '^Done [0-9]+ runs' $(FUZZ_DIR)/smoke.log
 
 fuzz: fuzz-build
 	$(FUZZ_DIR)/pcx_fuzzer $(FUZZ_DIR)/corpus $(FUZZ_DIR)/pcx_seed_corpus \
