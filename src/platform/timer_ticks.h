@@ -26,6 +26,8 @@ constexpr std::int64_t tick_index(Clock::Duration time) {
 }
 
 // The first tick boundary strictly after `time`: what waiting for the tick count to change gives.
-constexpr std::int64_t next_tick(Clock::Duration time) { return tick_index(time) + 1; }
+constexpr std::int64_t next_tick(Clock::Duration time) {
+  return tick_index(time) + 1;
+}
 
 }  // namespace tavorin

@@ -39,23 +39,23 @@ TEST_F(LightBarMenuTest, KeysMoveWrapAndChoose) {
       {{key::kEnter}, 1, 1},
       {{key::kDown, key::kEnter}, 1, 2},
       {{key::kRight, key::kRight, key::kPgDn}, 1, 3},
-      {{key::kUp, key::kEnter}, 1, 3},     // wraps from the first to the last
-      {{key::kDown, key::kPgUp}, 3, 1},    // and from the last to the first
+      {{key::kUp, key::kEnter}, 1, 3},   // wraps from the first to the last
+      {{key::kDown, key::kPgUp}, 3, 1},  // and from the last to the first
       {{key::kEnd, key::kLeft, key::kEnter}, 1, 2},
       {{key::kEnd, key::kHome, key::kEnter}, 1, 1},
       {{key::kEsc}, 2, 0},
-      {{key::kEnter}, 0, 1},               // no valid initial choice starts on the first
+      {{key::kEnter}, 0, 1},  // no valid initial choice starts on the first
       {{key::kEnter}, 7, 1},
-      {{'t'}, 1, 3},                       // first letter, any case
-      {{'B'}, 1, 2},                       // first non-blank character
-      {{'x', 'a'}, 2, 1},                  // a letter no prompt starts with is ignored
+      {{'t'}, 1, 3},       // first letter, any case
+      {{'B'}, 1, 2},       // first non-blank character
+      {{'x', 'a'}, 2, 1},  // a letter no prompt starts with is ignored
   };
   for (const Case& c : cases) {
     for (const int k : c.keys) {
       h.keys.press(k);
     }
-    EXPECT_EQ(run_menu(c.initial), c.choice) << "initial " << c.initial << ", first key "
-                                             << c.keys.front();
+    EXPECT_EQ(run_menu(c.initial), c.choice)
+        << "initial " << c.initial << ", first key " << c.keys.front();
     EXPECT_TRUE(h.keys.empty());
   }
 }

@@ -25,11 +25,11 @@ TEST(Box3D, FirstSpecForTopAndLeftSecondForBottomAndRight) {
     EXPECT_EQ(h.attr(10, column), kBrightBlueOnBlue) << column;
     EXPECT_EQ(h.attr(12, column + 1), kBlackOnBlue) << column;
   }
-  EXPECT_EQ(h.attr(10, 10), kBlackOnBlue);         // top-right corner
-  EXPECT_EQ(h.attr(12, 2), kBrightBlueOnBlue);     // bottom-left corner
+  EXPECT_EQ(h.attr(10, 10), kBlackOnBlue);      // top-right corner
+  EXPECT_EQ(h.attr(12, 2), kBrightBlueOnBlue);  // bottom-left corner
   EXPECT_EQ(h.attr(11, 2), kBrightBlueOnBlue);
   EXPECT_EQ(h.attr(11, 10), kBlackOnBlue);
-  EXPECT_EQ(h.attr(11, 5), 0x07);                  // the inside keeps what was there
+  EXPECT_EQ(h.attr(11, 5), 0x07);  // the inside keeps what was there
   EXPECT_EQ(h.console.color().standard, 0x07);
 }
 
@@ -84,8 +84,8 @@ TEST(Shadow, StripsAtTheScreenEdges) {
     h.console.set_color("w+/b");
     h.console.clear_screen();
     SHADOW(h.console, c.top, c.left, c.bottom, c.right, 8);
-    EXPECT_EQ(shaded_strips(h), c.strips) << c.top << "," << c.left << "," << c.bottom << ","
-                                          << c.right;
+    EXPECT_EQ(shaded_strips(h), c.strips)
+        << c.top << "," << c.left << "," << c.bottom << "," << c.right;
   }
 }
 
@@ -115,9 +115,9 @@ TEST(BoxWork, WarningWindowWithTitleAndShadow) {
   EXPECT_EQ(h.attr(10, 10), 0x4C);  // lit left edge
   EXPECT_EQ(h.attr(10, 69), 0x40);  // shaded right edge n/r
   EXPECT_EQ(h.attr(16, 30), 0x40);  // shaded bottom edge
-  EXPECT_EQ(shaded_strips(h), (std::vector<std::string>{
-                                  "10:71-72", "11:71-72", "12:71-72", "13:71-72", "14:71-72",
-                                  "15:71-72", "16:71-72", "17:11-72"}));
+  EXPECT_EQ(shaded_strips(h),
+            (std::vector<std::string>{"10:71-72", "11:71-72", "12:71-72", "13:71-72", "14:71-72",
+                                      "15:71-72", "16:71-72", "17:11-72"}));
   EXPECT_EQ(h.console.color().standard, 0x1F);
 }
 

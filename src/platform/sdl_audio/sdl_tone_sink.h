@@ -6,8 +6,8 @@
 #include <optional>
 #include <string>
 
-#include "platform/sdl_audio/tone_timeline.h"
 #include "platform/clock.h"
+#include "platform/sdl_audio/tone_timeline.h"
 #include "platform/tone_sink.h"
 
 namespace tavorin {
