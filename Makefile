@@ -5,7 +5,7 @@ FUZZ_SECONDS ?= 600
 FUZZ_SMOKE_SECONDS ?= 20
 FUZZ_DIR := build/fuzz/fuzz
 
-.PHONY: all deps build run test test-dev test-asan install format fuzz fuzz-smoke fuzz-build bench clean
+.PHONY: all deps build run test test-dev test-asan install format fuzz fuzz-text fuzz-smoke fuzz-build bench clean
 
 all: build
 
@@ -45,10 +45,21 @@ fuzz-smoke: fuzz-build
 	  -max_total_time=$(FUZZ_SMOKE_SECONDS) -print_final_stats=1 > $(FUZZ_DIR)/smoke.log 2>&1 \
 	  || { tail -n 60 $(FUZZ_DIR)/smoke.log; exit 1; }
 	@grep -E '^Done [0-9]+ runs' $(FUZZ_DIR)/smoke.log
+	@echo "Fuzzing the text decoders for 10 s (log: $(FUZZ_DIR)/smoke-text.log)"
+	@mkdir -p $(FUZZ_DIR)/text_corpus
+	@$(FUZZ_DIR)/text_input_fuzzer $(FUZZ_DIR)/text_corpus -max_total_time=10 \
+	  -print_final_stats=1 > $(FUZZ_DIR)/smoke-text.log 2>&1 \
+	  || { tail -n 60 $(FUZZ_DIR)/smoke-text.log; exit 1; }
+	@grep -E '^Done [0-9]+ runs' $(FUZZ_DIR)/smoke-text.log
 
 fuzz: fuzz-build
 	$(FUZZ_DIR)/pcx_fuzzer $(FUZZ_DIR)/corpus $(FUZZ_DIR)/pcx_seed_corpus \
 	  -max_total_time=$(FUZZ_SECONDS) -print_final_stats=1
+
+fuzz-text: fuzz-build
+	mkdir -p $(FUZZ_DIR)/text_corpus
+	$(FUZZ_DIR)/text_input_fuzzer $(FUZZ_DIR)/text_corpus -max_total_time=$(FUZZ_SECONDS) \
+	  -print_final_stats=1
 
 install: deps
 	cmake --preset release >/dev/null
