@@ -1,6 +1,7 @@
 #pragma once
 // Key codes as the console services report them. Printable keys give their code page 850
-// byte (32-255); the keys below take the control codes of the PC keyboard run-time.
+// byte (32-255); the keys below take the control codes of the PC keyboard run-time, and the
+// function keys other than F1 negative codes.
 
 namespace tavorin::key {
 
@@ -20,6 +21,15 @@ inline constexpr int kInsert = 22;
 inline constexpr int kDown = 24;
 inline constexpr int kEsc = 27;
 inline constexpr int kF1 = 28;
+
+// F2-F10 take -1 to -9, F11 and F12 -40 and -41, as in the PC keyboard run-time: no menu or
+// field takes them, and an exercise judges them by their low byte like any other key (wrong).
+constexpr int function_key(int number) {
+  if (number >= 2 && number <= 10) {
+    return 1 - number;
+  }
+  return number == 11 ? -40 : (number == 12 ? -41 : kNone);
+}
 
 constexpr bool is_printable(int code) {
   return code >= 32 && code <= 255;

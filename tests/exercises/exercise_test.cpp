@@ -286,27 +286,29 @@ TEST(Scoring, PercentAndVerdictRules) {
 }
 
 TEST_F(ExerciseFixture, KeysAreJudgedByTheirLowByte) {
-  // Capitals are right; Enter, the arrows and F1 are wrong; no key is ignored.
-  const std::vector<std::optional<int>> keys = {key::kEnter, key::kUp, key::kDown,  key::kLeft,
-                                                key::kRight, key::kF1, std::nullopt};
+  // Capitals are right; Enter, the arrows and the function keys are wrong; no key is ignored.
+  const std::vector<std::optional<int>> keys = {
+      key::kEnter, key::kUp, key::kDown,           key::kLeft,
+      key::kRight, key::kF1, key::function_key(2), key::function_key(12),
+      std::nullopt};
   Student student(h, [&](int question, int code) {
     const auto q = static_cast<std::size_t>(question - 1);
     if (q < keys.size()) {
       return Answer{keys[q]};
     }
-    if (question <= 9) {
+    if (question == 10) {
       return Answer{key_for(code, /*upper=*/true)};
     }
-    if (question == 10) {
+    if (question == 11) {
       return Answer{key_for(code) + 256};  // a code past the byte: its low 8 bits count
     }
     return Answer{key::kEsc, true};
   });
   const Results results = take(1, student);
-  EXPECT_EQ(student.heard.size(), 11u);
-  EXPECT_EQ(results.right, "Letras Certas....: 30%");
-  EXPECT_EQ(results.wrong, "Letras Erradas...: 60%");
-  EXPECT_EQ(results.ignored, "Letras Ignoradas.: 10%");
+  EXPECT_EQ(student.heard.size(), 12u);
+  EXPECT_EQ(results.right, "Letras Certas....: 18%");
+  EXPECT_EQ(results.wrong, "Letras Erradas...: 73%");
+  EXPECT_EQ(results.ignored, "Letras Ignoradas.:  9%");
 }
 
 TEST_F(ExerciseFixture, KeyTypedDuringTheSoundIsJudgedWhenItEnds) {

@@ -39,7 +39,8 @@ TEST(KeyForKeydown, EditingAndFunctionKeysGiveTheConsoleCodes) {
       {SDLK_1, KMOD_NONE, std::nullopt},
       {SDLK_KP_8, KMOD_NUM, std::nullopt},
       // Keys the program has no code for.
-      {SDLK_F2, KMOD_NONE, std::nullopt},
+      {SDLK_F2, KMOD_NONE, -1},
+      {SDLK_F11, KMOD_NONE, -40},
       {SDLK_LSHIFT, KMOD_LSHIFT, std::nullopt},
       {SDLK_a, KMOD_LCTRL, std::nullopt},
       // The keypad without Num Lock moves.

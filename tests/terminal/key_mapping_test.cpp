@@ -43,7 +43,9 @@ TEST(KeyMapping, FunctionKeysBecomeConsoleCodes) {
       {"delete", function_key(KEY_DC), key::kDelete},
       {"insert", function_key(KEY_IC), key::kInsert},
       {"F1", function_key(KEY_F(1)), key::kF1},
-      {"F2 has no code", function_key(KEY_F(2)), std::nullopt},
+      {"F2", function_key(KEY_F(2)), -1},
+      {"F10", function_key(KEY_F(10)), -9},
+      {"F12", function_key(KEY_F(12)), -41},
       {"mouse has no code", function_key(KEY_MOUSE), std::nullopt},
   };
   for (const Case& c : cases) {

@@ -31,9 +31,12 @@ class TavorinProgram : public ::testing::Test {
                  ("tavorin-e2e-" + std::to_string(::getpid()) + "-" +
                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
     std::filesystem::create_directories(state_dir_);
+  }
+  void start(bool answer_queries = true) {
     PtySession::Options options;
     options.command = {TAVORIN_PROGRAM};
     options.initial_output = std::string(kShellScreen);
+    options.answer_queries = answer_queries;
     // A silent sound device of SDL's own, and a log that stays in the test's folder.
     options.environment = {{"SDL_AUDIODRIVER", "dummy"}, {"XDG_STATE_HOME", state_dir_.string()}};
     session_ = PtySession::spawn(options);
@@ -47,6 +50,7 @@ class TavorinProgram : public ::testing::Test {
 };
 
 TEST_F(TavorinProgram, StartsShowsTheMainScreenInItsColoursAndGivesTheTerminalBack) {
+  start();
   ASSERT_TRUE(session().wait_for_text("Configuraçäo!")) << session().screen_text();
   EXPECT_TRUE(session().alternate_screen());
   EXPECT_EQ(session().row_text(1).substr(10, 7), "Tavorin");
@@ -80,6 +84,7 @@ TEST_F(TavorinProgram, StartsShowsTheMainScreenInItsColoursAndGivesTheTerminalBa
 }
 
 TEST_F(TavorinProgram, ALessonTrainsAndEscReturnsToTheMenu) {
+  start();
   ASSERT_TRUE(session().wait_for_text("Configuraçäo!"));
   session().send("1500");  // the fourth digit leaves the field
   ASSERT_TRUE(session().wait_for_text("Qual velocidade desejada"));
@@ -102,6 +107,25 @@ TEST_F(TavorinProgram, ALessonTrainsAndEscReturnsToTheMenu) {
   ASSERT_TRUE(session().wait_for_text("Deseja realmente terminar o TAVORIN?"));
   session().send("s");
   ASSERT_TRUE(session().wait_exit().has_value());
+}
+
+// A terminal that answers the start-up query only after the program stopped waiting for it:
+// the answer must not be taken as keys (its Esc would close the tone dialog).
+TEST_F(TavorinProgram, ALateAnswerToTheStartUpQueryIsNotTyped) {
+  start(/*answer_queries=*/false);
+  ASSERT_TRUE(session().wait_for_text("Configuraçäo!", 5s)) << session().screen_text();
+  session().send("\033[?62;4;22c");
+  session().pump_for(300ms);
+  EXPECT_NE(session().row_text(12).find("Qual a tonalidade desejada: 1000"), std::string::npos)
+      << session().screen_text();
+  session().send("\033_Gi=31;OK\033\\");
+  session().pump_for(300ms);
+  EXPECT_NE(session().screen_text().find("Configuraçäo!"), std::string::npos);
+  session().send("7");
+  ASSERT_TRUE(session().wait_for_text("Qual a tonalidade desejada: 7   "))
+      << session().screen_text();
+  session().press(Key::kEscape);  // a real Esc still leaves the field
+  ASSERT_TRUE(session().wait_for_text("Qual velocidade desejada")) << session().screen_text();
 }
 
 }  // namespace

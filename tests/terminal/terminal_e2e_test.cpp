@@ -25,7 +25,11 @@ PtySession::Options driver_options(std::string term = "xterm-256color") {
 
 std::unique_ptr<PtySession> start_driver(PtySession::Options options = driver_options()) {
   auto session = PtySession::spawn(options);
-  EXPECT_TRUE(session->wait_for_text("Pronto")) << session->screen_text();
+  // The screen can arrive in pieces; its bottom-right cell is drawn last.
+  EXPECT_TRUE(session->wait_until([&] {
+    return session->row_text(10).find("Pronto") != std::string::npos &&
+           session->cell(24, 79).text == "Z";
+  })) << session->screen_text();
   return session;
 }
 
@@ -226,7 +230,8 @@ TEST(TerminalPicture, HalfBlocksFillTheTerminalAtFourByThree) {
 TEST(TerminalPicture, WithoutTrueColourHalfBlocksUseThe256ColourCube) {
   auto session = start_driver();
   session->send("p");
-  ASSERT_TRUE(session->wait_until([&] { return session->cell(2, 10).text == "▀"; }));
+  // The picture arrives in pieces: wait for a cell near its end before looking at both.
+  ASSERT_TRUE(session->wait_until([&] { return session->cell(20, 70).text == "▀"; }));
   EXPECT_EQ(session->cell(2, 10).foreground.index, 196);
   EXPECT_EQ(session->cell(20, 70).foreground.index, 231);
 }

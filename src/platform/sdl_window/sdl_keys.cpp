@@ -77,6 +77,10 @@ std::optional<int> key_for_keydown(SDL_Keycode key, Uint16 modifiers) {
     case SDLK_F1:
       return key::kF1;
     default:
+      // SDL numbers the function keys in a row.
+      if (key >= SDLK_F2 && key <= SDLK_F12) {
+        return key::function_key(static_cast<int>(key - SDLK_F1) + 1);
+      }
       return std::nullopt;
   }
 }

@@ -46,6 +46,11 @@ std::optional<int> map_function_key(std::uint32_t curses_key) {
     case KEY_F(1):
       return key::kF1;
     default:
+      for (int number = 2; number <= 12; ++number) {
+        if (static_cast<int>(curses_key) == KEY_F(number)) {
+          return key::function_key(number);
+        }
+      }
       return std::nullopt;
   }
 }

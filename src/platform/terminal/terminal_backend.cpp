@@ -6,6 +6,7 @@
 #include "platform/terminal/key_mapping.h"
 #include "platform/terminal/pc_colors.h"
 #include "platform/terminal/sixel_encoding.h"
+#include "platform/terminal/terminal_reply.h"
 
 #ifndef _XOPEN_SOURCE_EXTENDED
 #define _XOPEN_SOURCE_EXTENDED 1
@@ -43,7 +44,9 @@ using terminal::PictureMethod;
 constexpr int kInputFd = STDIN_FILENO;
 constexpr int kOutputFd = STDOUT_FILENO;
 constexpr int kEscapeDelayMs = 25;
-constexpr auto kQueryTimeout = std::chrono::milliseconds(150);
+// Every terminal answers the device attributes request, so only one that never answers waits
+// the whole time; an answer that still comes later is dropped by next_key.
+constexpr auto kQueryTimeout = std::chrono::milliseconds(1000);
 
 constexpr int kQuitSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT};
 constexpr int kCrashSignals[] = {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL};
@@ -424,6 +427,42 @@ struct TerminalBackend::Session {
     }
   }
 
+  // After an Esc: reads what is already buffered behind it and, when that is a late answer to
+  // the start-up query, drops the lot. Anything else is put back to be read as typed.
+  bool drop_late_reply() {
+    std::u32string after;
+    for (;;) {
+      switch (terminal::scan_terminal_reply(after)) {
+        case terminal::ReplyScan::kComplete:
+          return true;
+        case terminal::ReplyScan::kNotReply:
+          put_back(after);
+          return false;
+        case terminal::ReplyScan::kIncomplete:
+          break;
+      }
+      wint_t next = 0;
+      const int got = wget_wch(stdscr, &next);
+      if (got == KEY_CODE_YES) {
+        ungetch(static_cast<int>(next));
+        put_back(after);
+        return false;
+      }
+      if (got != OK) {
+        put_back(after);
+        return false;
+      }
+      after += static_cast<char32_t>(next);
+    }
+  }
+
+  // ncurses gives back what was put back last first, so the characters go back in reverse.
+  static void put_back(const std::u32string& characters) {
+    for (auto c = characters.rbegin(); c != characters.rend(); ++c) {
+      unget_wch(static_cast<wchar_t>(*c));
+    }
+  }
+
   std::optional<int> next_key(std::optional<Clock::Duration> deadline) {
     for (;;) {
       handle_signals();
@@ -431,6 +470,9 @@ struct TerminalBackend::Session {
       const int got = wget_wch(stdscr, &character);
       if (got == KEY_CODE_YES && character == KEY_RESIZE) {
         handle_resize();
+        continue;
+      }
+      if (got == OK && character == 0x1B && drop_late_reply()) {
         continue;
       }
       if (got == KEY_CODE_YES || got == OK) {
