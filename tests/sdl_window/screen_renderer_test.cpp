@@ -67,7 +67,7 @@ TEST(RenderText, BlinkingCellsShowTheirForegroundOnlyInTheOnPhase) {
   expect_cell(off, 3, 6, ' ', kGrey, kBlack);  // cells that do not blink are left alone
 }
 
-TEST(RenderText, NormalCursorIsTheCellsLastTwoRowsInItsForeground) {
+TEST(RenderText, NormalCursorIsScanLinesThirteenAndFourteenInItsForeground) {
   CellGrid cells = blank_grid(0x1E);
   const CursorState cursor{10, 20, CursorShape::kNormal};
   const RgbImage shown = render_text(cells, cursor, BlinkPhase{true, true});
@@ -76,11 +76,12 @@ TEST(RenderText, NormalCursorIsTheCellsLastTwoRowsInItsForeground) {
   const int left = 20 * kCellWidthPx;
   const int top = 10 * kCellHeightPx;
   for (int x = 0; x < kCellWidthPx; ++x) {
-    EXPECT_EQ(shown.at(left + x, top + 13), kBlue);
+    EXPECT_EQ(shown.at(left + x, top + 12), kBlue);
+    EXPECT_EQ(shown.at(left + x, top + 13), kYellow);
     EXPECT_EQ(shown.at(left + x, top + 14), kYellow);
-    EXPECT_EQ(shown.at(left + x, top + 15), kYellow);
-    EXPECT_EQ(hidden.at(left + x, top + 15), kBlue);
-    EXPECT_EQ(off.at(left + x, top + 15), kBlue);
+    EXPECT_EQ(shown.at(left + x, top + 15), kBlue);
+    EXPECT_EQ(hidden.at(left + x, top + 14), kBlue);
+    EXPECT_EQ(off.at(left + x, top + 14), kBlue);
   }
   // Past the last column (where writing leaves it) the cursor is not drawn anywhere.
   EXPECT_EQ(render_text(cells, {0, 80, CursorShape::kNormal}, BlinkPhase{}).pixels,

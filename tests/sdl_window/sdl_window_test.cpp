@@ -108,7 +108,7 @@ TEST_F(SdlWindowTest, BlinkingTextAndCursorChangeWithTheBlinkPhaseWhileTheProgra
   const int b_x = (5 * 9 + 2) * kWidth / kTextFrameWidthPx;
   const int b_y = (5 * 16 + 6) * kHeight / kTextFrameHeightPx + 1;
   const int cursor_x = 22 * 9 * kWidth / kTextFrameWidthPx + 3;
-  const int cursor_y = (2 * 16 + 15) * kHeight / kTextFrameHeightPx;
+  const int cursor_y = (2 * 16 + 14) * kHeight / kTextFrameHeightPx;
   struct Step {
     std::chrono::milliseconds at;
     bool text_on;

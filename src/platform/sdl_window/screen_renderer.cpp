@@ -11,7 +11,10 @@ namespace {
 constexpr std::int64_t kFramesPerSecond = 70;
 constexpr std::int64_t kCursorHalfPeriodFrames = 8;
 constexpr std::int64_t kTextHalfPeriodFrames = 16;
-constexpr int kCursorFirstRow = 14;
+// The cursor a VGA BIOS sets for 16-row characters: scan lines 13 and 14 (start and end
+// registers 0Dh and 0Eh); the cell's last row stays clear.
+constexpr int kCursorFirstRow = 13;
+constexpr int kCursorLastRow = 14;
 
 std::int64_t frame_at(Clock::Duration elapsed) {
   return elapsed.count() * kFramesPerSecond / 1'000'000'000;
@@ -94,7 +97,7 @@ RgbImage render_text(const CellGrid& cells, const CursorState& cursor, BlinkPhas
       for (int y = 0; y < kCellHeightPx; ++y) {
         std::uint32_t* out = &image.pixels[static_cast<std::size_t>(
             (row * kCellHeightPx + y) * kTextFrameWidthPx + column * kCellWidthPx)];
-        if (has_cursor && y >= kCursorFirstRow) {
+        if (has_cursor && y >= kCursorFirstRow && y <= kCursorLastRow) {
           std::fill(out, out + kCellWidthPx, foreground);
           continue;
         }

@@ -43,7 +43,7 @@ Clock::Duration next_blink_change(Clock::Duration elapsed);
 bool screen_blinks(const CellGrid& cells, const CursorState& cursor);
 
 // The 720x400 text screen. Attribute bit 7 blinks the foreground, so the background takes only
-// bits 4-6; the cursor (shape normal, inside the screen) is rows 14-15 of its cell in the
+// bits 4-6; the cursor (shape normal, inside the screen) is rows 13-14 of its cell in the
 // cell's foreground colour.
 RgbImage render_text(const CellGrid& cells, const CursorState& cursor, BlinkPhase phase);
 
