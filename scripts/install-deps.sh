@@ -8,7 +8,7 @@ packages=(
   libncurses-dev libsdl2-dev libpng-dev
   libgtest-dev libgmock-dev libbenchmark-dev libvterm-dev
   seabios console-setup-linux libsixel-dev
-  clang libclang-rt-14-dev clang-format-16
+  clang libclang-rt-dev clang-format-16
 )
 
 missing=()
