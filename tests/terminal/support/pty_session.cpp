@@ -1,5 +1,7 @@
 #include "terminal/support/pty_session.h"
 
+#include "console/cp850.h"
+
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
@@ -15,28 +17,6 @@
 #include <thread>
 
 namespace tavorin::testing {
-namespace {
-
-void append_utf8(std::string& out, std::uint32_t code_point) {
-  if (code_point < 0x80) {
-    out += static_cast<char>(code_point);
-  } else if (code_point < 0x800) {
-    out += static_cast<char>(0xC0 | (code_point >> 6));
-    out += static_cast<char>(0x80 | (code_point & 0x3F));
-  } else if (code_point < 0x10000) {
-    out += static_cast<char>(0xE0 | (code_point >> 12));
-    out += static_cast<char>(0x80 | ((code_point >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (code_point & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (code_point >> 18));
-    out += static_cast<char>(0x80 | ((code_point >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((code_point >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (code_point & 0x3F));
-  }
-}
-
-}  // namespace
-
 struct PtySession::Emulator {
   VTerm* vt = nullptr;
   VTermScreen* screen = nullptr;
@@ -234,7 +214,7 @@ ScreenCell PtySession::cell(int row, int column) const {
     out.text = " ";
   } else {
     for (int i = 0; i < VTERM_MAX_CHARS_PER_CELL && raw.chars[i] != 0; ++i) {
-      append_utf8(out.text, raw.chars[i]);
+      append_utf8(out.text, static_cast<char32_t>(raw.chars[i]));
     }
   }
   out.foreground = emulator_->color(raw.fg, true);
