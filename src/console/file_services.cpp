@@ -1,6 +1,11 @@
 #include "console/file_services.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <system_error>
 
@@ -12,38 +17,54 @@ bool file_exists(const std::filesystem::path& path) {
 }
 
 DiskFile::DiskFile(const std::filesystem::path& path) {
-  if (!file_exists(path)) {
+  // Without O_NONBLOCK, opening a FIFO waits for a writer that may never come. The type is
+  // checked on what was opened, not on the path, so that nothing swapped in between is read.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) {
     return;
   }
-  stream_.open(path, std::ios::binary | std::ios::in);
-  if (!stream_.is_open()) {
+  struct stat status {};
+  if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+    ::close(fd);
     return;
   }
-  stream_.seekg(0, std::ios::end);
-  const std::streamoff end = stream_.tellg();
-  size_ = end > 0 ? static_cast<std::uint64_t>(end) : 0;
-  stream_.seekg(0, std::ios::beg);
+  const int flags = ::fcntl(fd, F_GETFL);
+  if (flags >= 0) {
+    ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+  }
+  fd_ = fd;
+  size_ = status.st_size > 0 ? static_cast<std::uint64_t>(status.st_size) : 0;
+}
+
+DiskFile::~DiskFile() {
+  close();
 }
 
 void DiskFile::close() {
-  stream_.close();
+  if (fd_ >= 0) {
+    ::close(fd_);
+    fd_ = -1;
+  }
 }
 
 std::size_t DiskFile::read(std::span<std::uint8_t> buffer) {
-  if (!stream_.is_open() || buffer.empty()) {
-    return 0;
+  std::size_t got = 0;
+  while (fd_ >= 0 && got < buffer.size()) {
+    const ssize_t n = ::read(fd_, buffer.data() + got, buffer.size() - got);
+    if (n < 0 && errno == EINTR) {
+      continue;
+    }
+    if (n <= 0) {
+      break;
+    }
+    got += static_cast<std::size_t>(n);
   }
-  stream_.read(reinterpret_cast<char*>(buffer.data()), static_cast<std::streamsize>(buffer.size()));
-  const std::streamsize got = stream_.gcount();
-  // A short read sets eof and fail; clear them so that a later seek works.
-  stream_.clear();
-  return got > 0 ? static_cast<std::size_t>(got) : 0;
+  return got;
 }
 
 void DiskFile::seek(std::uint64_t offset) {
-  if (stream_.is_open()) {
-    stream_.clear();
-    stream_.seekg(static_cast<std::streamoff>(std::min(offset, size_)), std::ios::beg);
+  if (fd_ >= 0) {
+    ::lseek(fd_, static_cast<off_t>(std::min(offset, size_)), SEEK_SET);
   }
 }
 

@@ -4,7 +4,6 @@
 
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <span>
 
 namespace tavorin {
@@ -25,12 +24,17 @@ class ReadableFile {
   virtual std::uint64_t size() const = 0;
 };
 
-// A file on disk, opened read-only on construction and closed on destruction (or close()).
+// A regular file on disk, opened read-only on construction and closed on destruction (or
+// close()). Anything else at the path (a FIFO, a device, a directory) does not open, and
+// opening never waits for a writer or a device.
 class DiskFile final : public ReadableFile {
  public:
   explicit DiskFile(const std::filesystem::path& path);
+  ~DiskFile() override;
+  DiskFile(const DiskFile&) = delete;
+  DiskFile& operator=(const DiskFile&) = delete;
 
-  bool is_open() const { return stream_.is_open(); }
+  bool is_open() const { return fd_ >= 0; }
   void close();
 
   std::size_t read(std::span<std::uint8_t> buffer) override;
@@ -41,7 +45,7 @@ class DiskFile final : public ReadableFile {
  private:
   void seek(std::uint64_t offset);
 
-  std::ifstream stream_;
+  int fd_ = -1;
   std::uint64_t size_ = 0;
 };
 

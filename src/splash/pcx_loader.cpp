@@ -15,6 +15,15 @@ constexpr std::size_t kHeaderPaletteOffset = 16;
 constexpr std::size_t kHeaderPaletteBytes = 48;
 constexpr std::size_t kTrailingPaletteBytes = 768;
 
+// The most image data a picture of each kind can need: its decoded bytes (320 per scan line)
+// with every byte written as a run of one, two bytes each. The decoders stop at the end of
+// video memory, so nothing a file holds past this can reach the screen; reading no further
+// keeps a huge file from taking the memory or the time of its size.
+constexpr std::uint64_t kLineBytes = 320;
+constexpr std::uint64_t kMostImageData256 = 2 * kLineBytes * 200;
+constexpr std::uint64_t kMostImageDataVga16 = 2 * kLineBytes * 480;
+constexpr std::uint64_t kMostImageDataEga16 = 2 * kLineBytes * 350;
+
 enum class Kind { kVga256, kVga16, kEga16, kUnknown };
 
 Kind kind_of(const std::array<std::uint8_t, kHeaderBytes>& header) {
@@ -33,9 +42,11 @@ Kind kind_of(const std::array<std::uint8_t, kHeaderBytes>& header) {
   return Kind::kUnknown;
 }
 
-// Reads up to `length` bytes from offset 128; the buffer holds what the file gave.
-std::vector<std::uint8_t> read_image_data(ReadableFile& file, std::uint64_t length) {
-  std::vector<std::uint8_t> data(static_cast<std::size_t>(length));
+// Reads up to `length` bytes, but never more than `most`, from offset 128; the buffer holds
+// what the file gave.
+std::vector<std::uint8_t> read_image_data(ReadableFile& file, std::uint64_t length,
+                                          std::uint64_t most) {
+  std::vector<std::uint8_t> data(static_cast<std::size_t>(std::min(length, most)));
   file.seek_from_start(kHeaderBytes);
   data.resize(file.read(data));
   return data;
@@ -74,7 +85,7 @@ int load_pcx(VideoAdapter& video, ReadableFile& file) {
         after_header > kTrailingPaletteBytes ? after_header - kTrailingPaletteBytes : 0;
     VGA13MODE(video);
     SETVGAPAL(video, palette, 256);
-    const std::vector<std::uint8_t> data = read_image_data(file, length);
+    const std::vector<std::uint8_t> data = read_image_data(file, length, kMostImageData256);
     VGA13SHOW(video, data, data.size());
     return pcx_result::kShown;
   }
@@ -84,12 +95,12 @@ int load_pcx(VideoAdapter& video, ReadableFile& file) {
   if (kind == Kind::kVga16) {
     VGA12INIT(video);
     SETVGAPAL(video, palette, 16);
-    const std::vector<std::uint8_t> data = read_image_data(file, after_header);
+    const std::vector<std::uint8_t> data = read_image_data(file, after_header, kMostImageDataVga16);
     VGA12SHOW(video, data, data.size());
   } else {
     EGA10INIT(video);
     SETEGAPAL(video, palette);
-    const std::vector<std::uint8_t> data = read_image_data(file, after_header);
+    const std::vector<std::uint8_t> data = read_image_data(file, after_header, kMostImageDataEga16);
     EGA10SHOW(video, data, data.size());
   }
   return pcx_result::kShown;

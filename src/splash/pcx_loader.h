@@ -10,8 +10,11 @@
 //
 // A file too short for its kind is still shown: the image data is what lies between the header
 // and the palette (possibly nothing); a 256-colour file shorter than its palette gives as much
-// of the palette as it holds, from its start, the rest 0. Image data of any length is decoded
-// whole; what falls past video memory is dropped.
+// of the palette as it holds, from its start, the rest 0. Of the image data no more is read than
+// a picture of the kind can need, twice its decoded size (every byte a run of one): 128,000
+// bytes for 320x200, 307,200 for 640x480 and 224,000 for 640x350; decoded output that falls
+// past video memory is dropped. Only regular files open (pcx_result::kNotOpened otherwise), so
+// however large or strange the file, loading takes bounded time and memory.
 
 #include <filesystem>
 

@@ -1,6 +1,11 @@
 #include "splash/pcx_loader.h"
 
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
 
 #include "console/file_services.h"
 #include "platform/headless/headless_console.h"
@@ -18,6 +23,38 @@ int load(VideoAdapter& video, const Bytes& bytes) {
   MemoryFile file(bytes);
   return load_pcx(video, file);
 }
+
+constexpr std::uint64_t kHundredGigabytes = std::uint64_t{100} << 30;
+
+// A file of any size whose every byte past the header is `fill`; counts what is read of it.
+class EndlessFile final : public ReadableFile {
+ public:
+  EndlessFile(Bytes header, std::uint64_t size, std::uint8_t fill)
+      : header_(std::move(header)), size_(size), fill_(fill) {}
+
+  std::size_t read(std::span<std::uint8_t> buffer) override {
+    const std::uint64_t left = size_ - position_;
+    const std::size_t count =
+        static_cast<std::size_t>(std::min<std::uint64_t>(buffer.size(), left));
+    for (std::size_t i = 0; i < count; ++i, ++position_) {
+      buffer[i] = position_ < header_.size() ? header_[position_] : fill_;
+    }
+    bytes_read_ += count;
+    return count;
+  }
+  void seek_from_start(std::uint64_t offset) override { position_ = std::min(offset, size_); }
+  void seek_from_end(std::uint64_t back) override { position_ = size_ - std::min(back, size_); }
+  std::uint64_t size() const override { return size_; }
+
+  std::uint64_t bytes_read() const { return bytes_read_; }
+
+ private:
+  Bytes header_;
+  std::uint64_t size_;
+  std::uint8_t fill_;
+  std::uint64_t position_ = 0;
+  std::uint64_t bytes_read_ = 0;
+};
 
 // The test pictures (drawn by tools/make_splash):
 //   vga320x200.pcx  pixel (x, y) = x / 20 + 16 * (y / 25); palette i = (255 - i, i, 37 i mod 256)
@@ -197,6 +234,72 @@ TEST(FastPcx, DataOverSixtyFourKilobytesIsDecodedWhole) {
   EXPECT_EQ(video.plane_byte(0, 479 * 80), 479 % 0xC0);
   EXPECT_EQ(video.plane_byte(3, 699 * 80 + 79), 699 % 0xC0);
   EXPECT_EQ(video.plane_byte(0, 700 * 80), 0);
+}
+
+// However long the file, no more is read than twice the picture's decoded size (each byte a
+// run of one), besides the header and the 256-colour palette.
+TEST(FastPcx, AHugeFileIsReadOnlyAsFarAsItsKindCanUse) {
+  struct Case {
+    const char* name;
+    int bits_per_pixel, x_max, y_max;
+    std::uint64_t most_read;
+  };
+  const Case cases[] = {{"320x200", 8, 319, 199, 128 + 2 * 64000 + 768},
+                        {"640x480", 1, 639, 479, 128 + 2 * 480 * 320},
+                        {"640x350", 1, 639, 349, 128 + 2 * 350 * 320}};
+  for (const Case& c : cases) {
+    EndlessFile file(pcx_header(c.bits_per_pixel, c.x_max, c.y_max), kHundredGigabytes, 0x2A);
+    VideoAdapter video;
+    ASSERT_EQ(load_pcx(video, file), pcx_result::kShown) << c.name;
+    EXPECT_LE(file.bytes_read(), c.most_read) << c.name;
+    const std::uint8_t first =
+        c.bits_per_pixel == 8 ? video.linear_byte(0) : video.plane_byte(3, 0);
+    EXPECT_EQ(first, 0x2A) << c.name;
+  }
+}
+
+// A sparse file of 100 GB holding only a header (and, for 256 colours, a palette at its end).
+TEST(FastPcx, AHugeSparseFileOnDiskIsShownAtOnce) {
+  for (const char* name : {"vga320x200.pcx", "vga640x480.pcx", "ega640x350.pcx"}) {
+    testing::TempDir dir;
+    const std::filesystem::path path = dir.path() / "TAVORIN.DRV";
+    Bytes header = read_bytes(fixture(name));
+    header.resize(128);
+    testing::write_bytes(path, header);
+    std::error_code error;
+    std::filesystem::resize_file(path, kHundredGigabytes, error);
+    if (error) {
+      GTEST_SKIP() << "no sparse file of 100 GB here: " << error.message();
+    }
+    {
+      std::fstream file(path, std::ios::binary | std::ios::in | std::ios::out);
+      file.seekp(static_cast<std::streamoff>(kHundredGigabytes - 768));
+      file.write(std::string(768, '\x80').data(), 768);
+    }
+    HeadlessConsole h;
+    VideoAdapter video(&h.console);
+    ASSERT_EQ(FASTPCX(video, path), pcx_result::kShown) << name;
+    EXPECT_TRUE(h.display.showing_picture()) << name;
+    if (header[3] == 8) {
+      EXPECT_EQ(video.dac(255), (DacColor{32, 32, 32}));
+    }
+  }
+}
+
+// What is not a regular file does not open, and opening it does not wait (a FIFO with no
+// writer would block an ordinary open for ever).
+TEST(FastPcx, AFifoADeviceOrADirectoryIsNotOpened) {
+  testing::TempDir dir;
+  const std::filesystem::path fifo = dir.path() / "FIFO.DRV";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const std::filesystem::path device = dir.path() / "ZERO.DRV";
+  std::filesystem::create_symlink("/dev/zero", device);
+  for (const std::filesystem::path& path : {fifo, device, dir.path()}) {
+    EXPECT_FALSE(DiskFile(path).is_open()) << path;
+    VideoAdapter video;
+    EXPECT_EQ(FASTPCX(video, path), pcx_result::kNotOpened) << path;
+    EXPECT_EQ(video.mode_sets(), 0) << path;
+  }
 }
 
 TEST(FastPcx, TheLoadedPictureIsTheSameFromDiskAndFromMemory) {
