@@ -33,11 +33,17 @@ constexpr const char* kUsage =
     "  --help     mostra esta ajuda\n"
     "  --version  mostra a versão\n";
 
-// The start lines that say the program runs without sound, and where the reason is.
-std::vector<std::string> no_sound_notice(const std::string& log_path) {
-  std::vector<std::string> lines = {
-      tavorin::utf8_to_cp850("Sem som: nenhum dispositivo de áudio abriu.")};
-  if (!log_path.empty()) {
+// The start lines that say the program runs without sound, where the reason is, and that
+// there is no log (so that nothing the libraries say can be read later).
+std::vector<std::string> start_notices(bool sound, const std::string& log_path) {
+  std::vector<std::string> lines;
+  if (!sound) {
+    lines.push_back(tavorin::utf8_to_cp850("Sem som: nenhum dispositivo de áudio abriu."));
+  }
+  if (log_path.empty()) {
+    lines.push_back(
+        tavorin::utf8_to_cp850("Sem registro de erros: nenhum arquivo de registro abriu."));
+  } else if (!sound) {
     std::string where = tavorin::utf8_to_cp850("Detalhes em " + log_path);
     where.resize(std::min<std::size_t>(where.size(), 70));
     lines.push_back(where);
@@ -68,7 +74,7 @@ int main(int argc, char** argv) {
   const bool use_window = want_window || !isatty(STDIN_FILENO);
 
   // What the student must read goes to the standard error found at start, kept aside before
-  // standard error is sent to the log.
+  // standard error is sent to the log (or, without one, nowhere).
   const int student_stderr = dup(STDERR_FILENO);
   const std::string log_path = redirect_stderr_to_log();
   auto tell_student = [&](const char* what) {
@@ -116,9 +122,7 @@ int main(int argc, char** argv) {
 
   Console console(*display, *keys, *clock, *tones);
   ProgramState state(console);
-  if (sound == nullptr) {
-    state.start_notices = no_sound_notice(log_path);
-  }
+  state.start_notices = start_notices(sound != nullptr, log_path);
   detect_video_adapter(state);
   try {
     TAVORIN(state);
