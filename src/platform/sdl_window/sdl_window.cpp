@@ -75,6 +75,7 @@ std::unique_ptr<SdlWindow> SdlWindow::open(std::string& error, const SdlWindowOp
       SDL_SetHint(SDL_HINT_VIDEODRIVER, "wayland");
     }
   }
+  install_x11_error_handlers();
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     error = std::string("cannot open a window: ") + SDL_GetError();
     return nullptr;
@@ -123,7 +124,7 @@ std::unique_ptr<SdlWindow> SdlWindow::open(std::string& error, const SdlWindowOp
 }
 
 SdlWindow::SdlWindow(SDL_Window* window, Clock* time_source)
-    : window_(window), time_(time_source != nullptr ? *time_source : real_clock_) {
+    : window_(window), x11_(window), time_(time_source != nullptr ? *time_source : real_clock_) {
   SDL_StartTextInput();
 }
 
@@ -170,6 +171,9 @@ void SdlWindow::wait(std::optional<Clock::Duration> deadline, bool until_key) {
     while (SDL_PollEvent(&event)) {
       handle(event);
     }
+    if (x11_.gone()) {
+      closed_ = true;
+    }
     if (closed_) {
       throw QuitProgram{};
     }
@@ -209,6 +213,9 @@ void SdlWindow::handle(const SDL_Event& event) {
     case SDL_QUIT:
       closed_ = true;
       break;
+    case SDL_SYSWMEVENT:
+      x11_.handle(*event.syswm.msg);
+      break;
     case SDL_WINDOWEVENT:
       switch (event.window.event) {
         case SDL_WINDOWEVENT_CLOSE:
@@ -228,8 +235,7 @@ void SdlWindow::handle(const SDL_Event& event) {
       const Uint16 modifiers = event.key.keysym.mod;
       if (is_fullscreen_toggle(key, modifiers)) {
         if (event.key.repeat == 0) {
-          const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
-          SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+          toggle_full_screen();
         }
       } else if (const std::optional<int> code = key_for_keydown(key, modifiers)) {
         keys_.push_back(*code);
@@ -244,6 +250,31 @@ void SdlWindow::handle(const SDL_Event& event) {
     default:
       break;
   }
+}
+
+void SdlWindow::toggle_full_screen() {
+  if (windowed_) {
+    // Size first: without a window manager a move is only taken by a window of its final size.
+    SDL_SetWindowSize(window_, windowed_->w, windowed_->h);
+    SDL_SetWindowPosition(window_, windowed_->x, windowed_->y);
+    windowed_.reset();
+  } else if ((SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
+    SDL_SetWindowFullscreen(window_, 0);
+  } else if (x11_.is_x11() && !x11_.window_manager_does_full_screen()) {
+    SDL_Rect display{};
+    if (SDL_GetDisplayBounds(std::max(SDL_GetWindowDisplayIndex(window_), 0), &display) != 0) {
+      return;
+    }
+    SDL_Rect before{};
+    SDL_GetWindowPosition(window_, &before.x, &before.y);
+    SDL_GetWindowSize(window_, &before.w, &before.h);
+    windowed_ = before;
+    SDL_SetWindowSize(window_, display.w, display.h);
+    SDL_SetWindowPosition(window_, display.x, display.y);
+  } else {
+    SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
+  }
+  dirty_ = true;
 }
 
 RgbImage SdlWindow::frame() const {
@@ -269,7 +300,8 @@ bool SdlWindow::draw() {
 void SdlWindow::repaint() {
   dirty_ = false;
   painted_phase_ = blink_phase_at(now());
-  if (draw()) {
+  // A window destroyed from outside takes no more requests; the next wait ends the program.
+  if (!x11_.gone() && draw()) {
     SDL_UpdateWindowSurface(window_);
   }
   // Counted from the end of the paint, so that however long painting takes, the program gets

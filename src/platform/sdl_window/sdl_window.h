@@ -10,8 +10,13 @@
 // the tone sink): every wait, whatever it waits for, sleeps in SDL_WaitEventTimeout and
 // handles the window's events as they come. Keys go into the window's own buffer in the order
 // typed and stay there until next_key takes them; uncovering and resizing repaint at once;
-// blinking repaints at the blink changes; closing the window throws QuitProgram out of
-// whichever wait is running, so the program ends at once, unwinding through its destructors.
+// blinking repaints at the blink changes; closing the window, or its destruction by another X
+// client (x11_window.h), throws QuitProgram out of whichever wait is running, so the program
+// ends at once, unwinding through its destructors.
+//
+// Full screen (Alt+Enter, and back). The window manager's full screen where it has one; where
+// it has none, the window itself is moved and sized to cover its display, and put back, so
+// that the size SDL reports is always the size shown, which the picture is drawn at.
 // A tone sink given this clock must therefore do its waiting through it, and be safe to leave
 // by that exception.
 //
@@ -34,6 +39,7 @@
 #include "platform/host/real_clock.h"
 #include "platform/key_source.h"
 #include "platform/sdl_window/screen_renderer.h"
+#include "platform/sdl_window/x11_window.h"
 
 namespace tavorin {
 
@@ -109,8 +115,12 @@ class SdlWindow final : public Display, public KeySource {
   RgbImage frame() const;
   // Puts the picture on the window's surface without showing it; false when there is none.
   bool draw();
+  void toggle_full_screen();
 
   SDL_Window* window_;
+  X11WindowWatch x11_;
+  // Where the window was before it was made to cover its display by itself.
+  std::optional<SDL_Rect> windowed_;
 
   RealClock real_clock_;
   Clock& time_;  // real_clock_ unless the options named another
