@@ -1,8 +1,9 @@
 # Everyday commands; CMake does the real work (see CMakePresets.json).
 JOBS ?= $(shell nproc)
-# Length of `make fuzz`; `make fuzz-smoke` (part of `make test`) runs for FUZZ_SMOKE_SECONDS.
+# Length of `make fuzz`, which runs one target (FUZZ_TARGET, the PCX loader unless named);
+# `make fuzz-smoke` (part of `make test`) runs every target briefly.
 FUZZ_SECONDS ?= 600
-FUZZ_SMOKE_SECONDS ?= 20
+FUZZ_TARGET ?= pcx
 FUZZ_DIR := build/fuzz/fuzz
 
 .PHONY: all deps build run test test-dev test-asan install format fuzz fuzz-text fuzz-smoke fuzz-build bench clean
@@ -32,34 +33,47 @@ test-asan:
 	cmake --build --preset asan-ubsan -j $(JOBS)
 	ctest --preset asan-ubsan -j $(JOBS)
 
-# The PCX fuzzer starts from the generated seeds and keeps what it finds in $(FUZZ_DIR)/corpus.
+# Each fuzzer keeps what it finds in $(FUZZ_DIR)/corpus-<target> and starts from its starting
+# inputs as well: the PCX files our generator draws (PCX loader, picture encoders), or the
+# real inputs under fuzz/corpus/<target>; the text decoders start from nothing.
+FUZZ_TARGETS := pcx text_input terminal_input picture field_entry
+fuzz_start_pcx := $(FUZZ_DIR)/pcx_seed_corpus
+fuzz_start_picture := $(FUZZ_DIR)/pcx_seed_corpus
+fuzz_start_terminal_input := fuzz/corpus/terminal_input
+fuzz_start_field_entry := fuzz/corpus/field_entry
+# Seconds of each in the smoke run: about 35 s in all, with start-up.
+fuzz_smoke_pcx := 9
+fuzz_smoke_text_input := 4
+fuzz_smoke_terminal_input := 4
+fuzz_smoke_picture := 7
+fuzz_smoke_field_entry := 6
+
 fuzz-build: deps
 	cmake --preset fuzz >/dev/null
 	cmake --build --preset fuzz -j $(JOBS)
-	mkdir -p $(FUZZ_DIR)/corpus
+	mkdir -p $(foreach t,$(FUZZ_TARGETS),$(FUZZ_DIR)/corpus-$(t))
+
+# The command that runs fuzzer $(1) for $(2) seconds.
+fuzz_run = $(FUZZ_DIR)/$(1)_fuzzer $(FUZZ_DIR)/corpus-$(1) $(fuzz_start_$(1)) \
+  -max_total_time=$(2) -print_final_stats=1
 
 # Its progress goes to a log; on a finding the log's end is shown.
+define fuzz_smoke_one
+	@echo "Fuzzing $(1) for $(fuzz_smoke_$(1)) s (log: $(FUZZ_DIR)/smoke-$(1).log)"
+	@$(call fuzz_run,$(1),$(fuzz_smoke_$(1))) > $(FUZZ_DIR)/smoke-$(1).log 2>&1 \
+	  || { tail -n 60 $(FUZZ_DIR)/smoke-$(1).log; exit 1; }
+	@grep -E '^Done [0-9]+ runs' $(FUZZ_DIR)/smoke-$(1).log
+
+endef
+
 fuzz-smoke: fuzz-build
-	@echo "Fuzzing the PCX loader for $(FUZZ_SMOKE_SECONDS) s (log: $(FUZZ_DIR)/smoke.log)"
-	@$(FUZZ_DIR)/pcx_fuzzer $(FUZZ_DIR)/corpus $(FUZZ_DIR)/pcx_seed_corpus \
-	  -max_total_time=$(FUZZ_SMOKE_SECONDS) -print_final_stats=1 > $(FUZZ_DIR)/smoke.log 2>&1 \
-	  || { tail -n 60 $(FUZZ_DIR)/smoke.log; exit 1; }
-	@grep -E '^Done [0-9]+ runs' $(FUZZ_DIR)/smoke.log
-	@echo "Fuzzing the text decoders for 10 s (log: $(FUZZ_DIR)/smoke-text.log)"
-	@mkdir -p $(FUZZ_DIR)/text_corpus
-	@$(FUZZ_DIR)/text_input_fuzzer $(FUZZ_DIR)/text_corpus -max_total_time=10 \
-	  -print_final_stats=1 > $(FUZZ_DIR)/smoke-text.log 2>&1 \
-	  || { tail -n 60 $(FUZZ_DIR)/smoke-text.log; exit 1; }
-	@grep -E '^Done [0-9]+ runs' $(FUZZ_DIR)/smoke-text.log
+	$(foreach t,$(FUZZ_TARGETS),$(call fuzz_smoke_one,$(t)))
 
 fuzz: fuzz-build
-	$(FUZZ_DIR)/pcx_fuzzer $(FUZZ_DIR)/corpus $(FUZZ_DIR)/pcx_seed_corpus \
-	  -max_total_time=$(FUZZ_SECONDS) -print_final_stats=1
+	$(call fuzz_run,$(FUZZ_TARGET),$(FUZZ_SECONDS))
 
 fuzz-text: fuzz-build
-	mkdir -p $(FUZZ_DIR)/text_corpus
-	$(FUZZ_DIR)/text_input_fuzzer $(FUZZ_DIR)/text_corpus -max_total_time=$(FUZZ_SECONDS) \
-	  -print_final_stats=1
+	$(call fuzz_run,text_input,$(FUZZ_SECONDS))
 
 install: deps
 	cmake --preset release >/dev/null
