@@ -75,6 +75,10 @@ std::unique_ptr<SdlWindow> SdlWindow::open(std::string& error, const SdlWindowOp
       SDL_SetHint(SDL_HINT_VIDEODRIVER, "wayland");
     }
   }
+  // Unless told otherwise, SDL gives a window surface an OpenGL texture behind it on X11,
+  // loading a GL driver the window does not need; the driver's own framebuffer is the copy
+  // this window wants. An SDL_FRAMEBUFFER_ACCELERATION set outside still decides.
+  SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
   install_x11_error_handlers();
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     error = std::string("cannot open a window: ") + SDL_GetError();
