@@ -62,7 +62,7 @@ class XServer {
       const std::string screen =
           std::to_string(kScreenWidth) + "x" + std::to_string(kScreenHeight) + "x24";
       ::execl(xvfb.c_str(), "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(),
-              "-nolisten", "tcp", static_cast<char*>(nullptr));
+              "-nolisten", "tcp", "-noreset", static_cast<char*>(nullptr));
       ::_exit(127);
     }
     ::close(ready[1]);
@@ -145,27 +145,7 @@ class OtherClient {
   ::Display* display() const { return display_; }
 
   // The program's window: with no window manager, a child of the root.
-  Window tavorin_window() const {
-    Window root = 0;
-    Window parent = 0;
-    Window* children = nullptr;
-    unsigned int count = 0;
-    Window found = 0;
-    XQueryTree(display_, DefaultRootWindow(display_), &root, &parent, &children, &count);
-    for (unsigned int i = 0; i < count; ++i) {
-      char* name = nullptr;
-      if (XFetchName(display_, children[i], &name) != 0 && name != nullptr) {
-        if (std::strcmp(name, "Tavorin") == 0) {
-          found = children[i];
-        }
-        XFree(name);
-      }
-    }
-    if (children != nullptr) {
-      XFree(children);
-    }
-    return found;
-  }
+  Window tavorin_window() const { return find_tavorin(DefaultRootWindow(display_)); }
 
   // What the server shows of the window, with its place on the screen.
   RgbImage shown(Window window, int& x, int& y) const {
@@ -191,6 +171,31 @@ class OtherClient {
   }
 
  private:
+  Window find_tavorin(Window under) const {
+    Window root = 0;
+    Window parent = 0;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    Window found = 0;
+    XQueryTree(display_, under, &root, &parent, &children, &count);
+    for (unsigned int i = 0; i < count && found == 0; ++i) {
+      char* name = nullptr;
+      if (XFetchName(display_, children[i], &name) != 0 && name != nullptr) {
+        if (std::strcmp(name, "Tavorin") == 0) {
+          found = children[i];
+        }
+        XFree(name);
+      }
+      if (found == 0) {
+        found = find_tavorin(children[i]);
+      }
+    }
+    if (children != nullptr) {
+      XFree(children);
+    }
+    return found;
+  }
+
   ::Display* display_;
 };
 
@@ -214,6 +219,7 @@ class X11WindowTest : public testing::Test {
 // Another client destroys the window, then the program paints or waits for a key: the wait
 // must end the program, as closing the window does, and nothing may exit on the way.
 void destroy_from_outside(const std::string& display, bool paint_first) {
+  ::alarm(20);  // a hang (SDL waiting on the window) ends the child as a failure
   std::unique_ptr<SdlWindow> window = open_window();
   if (!window) {
     std::_Exit(2);
@@ -241,6 +247,7 @@ void destroy_from_outside(const std::string& display, bool paint_first) {
 
 // Another client has the server close the program's connection (as `xdotool windowkill`).
 void kill_connection(const std::string& display) {
+  ::alarm(20);
   std::unique_ptr<SdlWindow> window = open_window();
   if (!window) {
     std::_Exit(2);
@@ -308,8 +315,8 @@ TEST_F(X11WindowTest, FullScreenWithoutAWindowManagerShowsTheWholeScreenAndComes
     int y = 0;
     const RgbImage shown = other.shown(xid, x, y);
     // Whatever its size, the window shows the whole screen drawn at that size.
-    const RgbImage expected = fit_to_window(
-        render_text(cells, kNoCursor, window->painted_phase()), shown.width, shown.height);
+    const RgbImage expected = fit_to_window(render_text(cells, kNoCursor, window->painted_phase()),
+                                            shown.width, shown.height);
     EXPECT_TRUE(shown.pixels == expected.pixels);
     EXPECT_EQ(shown.width, step.width);
     EXPECT_EQ(shown.height, step.height);

@@ -133,6 +133,12 @@ SdlWindow::SdlWindow(SDL_Window* window, Clock* time_source)
 }
 
 SdlWindow::~SdlWindow() {
+  // SDL hides a window before destroying it and waits for the X server to say it is unmapped;
+  // for a window already destroyed by another client that answer may never come. The program
+  // is ending, so SDL is left as it is and the connection closes with the process.
+  if (x11_.gone()) {
+    return;
+  }
   SDL_StopTextInput();
   SDL_DestroyWindow(window_);
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
