@@ -9,12 +9,12 @@
 
 #include "console/cp850.h"
 #include "console/key_codes.h"
-#include "exercises/morse_listener.h"
 #include "platform/headless/clocked_tone_sink.h"
 #include "platform/headless/headless_display.h"
 #include "platform/headless/scripted_keys.h"
 #include "platform/headless/virtual_clock.h"
 #include "shell/program_state.h"
+#include "support/morse_listener.h"
 
 namespace tavorin {
 namespace {
