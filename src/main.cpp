@@ -13,14 +13,14 @@
 #include <vector>
 
 #include "console/console.h"
-#include "console/cp850.h"
-#include "platform/headless/clocked_tone_sink.h"
+#include "platform/cp850.h"
 #include "platform/host/error_log.h"
 #include "platform/host/real_clock.h"
+#include "platform/host/silent_tone_sink.h"
 #include "platform/sdl_audio/sdl_tone_sink.h"
 #include "platform/sdl_window/sdl_window.h"
 #include "platform/terminal/terminal_backend.h"
-#include "shell/program_state.h"
+#include "program/program_state.h"
 #include "shell/tavorin.h"
 #include "splash/splash_screen.h"
 
@@ -107,7 +107,7 @@ int main(int argc, char** argv) {
   // A sound library's messages land in the log, never on the screen.
   std::string sound_error;
   std::unique_ptr<SdlToneSink> sound = SdlToneSink::open(*clock, sound_error);
-  std::optional<ClockedToneSink> silent;
+  std::optional<SilentToneSink> silent;
   ToneSink* tones = sound.get();
   if (tones == nullptr) {
     std::fprintf(stderr, "tavorin: no sound: %s\n", sound_error.c_str());

@@ -4,11 +4,11 @@
 #include <string>
 #include <string_view>
 
-#include "console/cp850.h"
 #include "console/light_bar_menu.h"
+#include "platform/cp850.h"
+#include "program/confirm.h"
+#include "program/program_state.h"
 #include "screenkit/box3d.h"
-#include "shell/confirm.h"
-#include "shell/program_state.h"
 #include "training/lesson_menu.h"
 
 namespace tavorin {

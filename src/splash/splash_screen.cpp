@@ -15,12 +15,6 @@ std::filesystem::path splash_file(const std::filesystem::path& directory) {
 
 }  // namespace
 
-void detect_video_adapter(ProgramState& state) {
-  state.status_port =
-      state.console.is_color() ? video_port::kColorStatus : video_port::kMonochromeStatus;
-  state.video.set_default_palette_loading(true);
-}
-
 void show_startup_splash(ProgramState& state, const std::filesystem::path& directory) {
   const std::filesystem::path file = splash_file(directory);
   if (!file_exists(file)) {

@@ -4,21 +4,20 @@
 #include <string>
 #include <string_view>
 
-#include "console/cp850.h"
 #include "console/field_entry.h"
-#include "console/key_codes.h"
 #include "console/light_bar_menu.h"
 #include "morse/alphabets.h"
 #include "morse/sender.h"
+#include "platform/cp850.h"
+#include "platform/key_codes.h"
+#include "program/program_state.h"
 #include "screenkit/box3d.h"
 #include "screenkit/boxwork.h"
 #include "screenkit/press_button.h"
-#include "shell/program_state.h"
 
 namespace tavorin {
 namespace {
 
-constexpr int kWindowPlain = 10;  // a work window in the colours in force at the call
 constexpr int kTextLength = 70;
 constexpr int kStatusRow = 23;
 
@@ -111,7 +110,8 @@ std::string enter_practice_text(ProgramState& state) {
   Console& console = state.console;
   console.batch_begin();
   console.set_cursor(CursorShape::kNormal);
-  BOXWORK(state, 9, 3, 14, 78, kWindowPlain, "Digite o texto p/ ser transmitido", true);
+  BOXWORK(state.console, state.colors, 9, 3, 14, 78, kWindowPlain,
+          "Digite o texto p/ ser transmitido", true);
   // One slot: the field keeps the menu's enhanced colour.
   console.set_color(state.colors.CMENSBOX2);
   std::string text(kTextLength, ' ');
@@ -127,7 +127,8 @@ std::string enter_practice_text(ProgramState& state) {
 }
 
 void send(ProgramState& state, char typed) {
-  BEEP(state, lookup_combined(state.alphabets, static_cast<unsigned char>(typed)));
+  BEEP(state.console, state.morse,
+       lookup_combined(state.alphabets, static_cast<unsigned char>(typed)));
 }
 
 // Type 1: each character shows on row 17 just before it sounds.
@@ -135,7 +136,7 @@ void send_shown(ProgramState& state, std::string_view text) {
   Console& console = state.console;
   const ColorScheme& colors = state.colors;
   console.set_color(colors.CMENSBOX2);
-  BOXWORK(state, 14, 3, 19, 78, kWindowPlain, "Este é o seu texto"_cp, true);
+  BOXWORK(state.console, state.colors, 14, 3, 19, 78, kWindowPlain, "Este é o seu texto"_cp, true);
   console.write_at(kStatusRow, 2, escape_notice(), colors.CMENSBOX3);
   for (std::size_t i = 0; i < text.size(); ++i) {
     console.write_at(17, 6 + static_cast<int>(i), text.substr(i, 1), colors.CMENSBOX2);
@@ -150,16 +151,17 @@ void send_hidden(ProgramState& state, std::string_view text, std::string_view me
   const ColorScheme& colors = state.colors;
   console.restore_screen(menu_screen);
   console.set_color(colors.CMENSBOX2);
-  BOXWORK(state, 14, 3, 16, 78, kWindowPlain, "Tecle qualquer tecla p/ iniciar a transmissão"_cp,
-          true);
+  BOXWORK(state.console, state.colors, 14, 3, 16, 78, kWindowPlain,
+          "Tecle qualquer tecla p/ iniciar a transmissão"_cp, true);
   console.read_key();
   console.restore_screen(menu_screen);
-  BOXWORK(state, 14, 30, 16, 55, kWindowPlain, "Este é o seu texto"_cp, true);
+  BOXWORK(state.console, state.colors, 14, 30, 16, 55, kWindowPlain, "Este é o seu texto"_cp, true);
   console.write_at(kStatusRow, 2, escape_notice(), colors.CMENSBOX3);
   for (const char typed : text) {
     send(state, typed);
   }
-  BOXWORK(state, 17, 3, 20, 78, kWindowPlain, "Compare com o que escreveu", true);
+  BOXWORK(state.console, state.colors, 17, 3, 20, 78, kWindowPlain, "Compare com o que escreveu",
+          true);
   console.write_at(19, 6, text, colors.CMENSBOX2);
   console.read_key();
 }
@@ -171,7 +173,8 @@ void practice(ProgramState& state, int type) {
   // land in the text field.
   console.read_key(0.1);
   const MenuItem& item = kItems[static_cast<std::size_t>(type - 1)];
-  press_button(state, item.top, kItemLeft, item.top + 2, kItemRight, menu_screen);
+  press_button(state.console, state.colors, item.top, kItemLeft, item.top + 2, kItemRight,
+               menu_screen);
   const std::string text = enter_practice_text(state);
   if (type == 1) {
     send_shown(state, text);

@@ -3,20 +3,20 @@
 #include <array>
 #include <string>
 
-#include "console/cp850.h"
 #include "console/field_entry.h"
-#include "console/key_codes.h"
 #include "console/light_bar_menu.h"
 #include "exercises/exercise.h"
 #include "morse/alphabets.h"
 #include "morse/sender.h"
+#include "platform/cp850.h"
+#include "platform/key_codes.h"
+#include "program/confirm.h"
+#include "program/program_state.h"
+#include "screenkit/big_letters.h"
 #include "screenkit/box3d.h"
 #include "screenkit/boxwork.h"
 #include "screenkit/press_button.h"
-#include "shell/confirm.h"
-#include "shell/program_state.h"
 #include "textpractice/text_practice.h"
-#include "training/big_letters.h"
 #include "training/lesson_table.h"
 
 namespace tavorin {
@@ -75,7 +75,8 @@ void write_hint(ProgramState& state) {
 
 void press_item(ProgramState& state, int item, std::string_view lesson_image) {
   const Item& box = kItems[static_cast<std::size_t>(item - 1)];
-  press_button(state, box.top, kItemLeft, box.bottom, kItemRight, lesson_image);
+  press_button(state.console, state.colors, box.top, kItemLeft, box.bottom, kItemRight,
+               lesson_image);
 }
 
 // Runs the lesson menu from `initial` and returns the choice, 0 for Esc.
@@ -109,7 +110,7 @@ int ask_count(ProgramState& state) {
   Console& console = state.console;
   console.batch_begin();
   console.set_cursor(CursorShape::kNormal);
-  BOXWORK(state, 9, 9, 14, 70, kWindowWarning, "Atençäo!"_cp, true);
+  BOXWORK(state.console, state.colors, 9, 9, 14, 70, kWindowWarning, "Atençäo!"_cp, true);
   // Only the standard slot changes: the field keeps the enhanced colour the menu left.
   console.set_color(state.colors.CMENSBOX2);
   int count = kDefaultCount;
@@ -140,7 +141,7 @@ bool train(ProgramState& state, const Lesson& lesson, std::string_view lesson_im
         write_hint(state);
       }
     }
-    DISPLAY_(state, find_morse(character)->shown);
+    DISPLAY_(state.console, state.colors, find_morse(character)->shown);
 
     int training_key = 0;
     for (int repetition = 0; repetition < count; ++repetition) {
@@ -152,8 +153,8 @@ bool train(ProgramState& state, const Lesson& lesson, std::string_view lesson_im
         }
         training_key = 0;
       }
-      BEEP(state, character);
-      BEEP(state, code::kCharacterGap);
+      BEEP(state.console, state.morse, character);
+      BEEP(state.console, state.morse, code::kCharacterGap);
     }
 
     const bool last = i + 1 == codes.size();

@@ -9,8 +9,8 @@
 #include <cstring>
 
 #include "console/console.h"
-#include "console/key_codes.h"
 #include "platform/headless/virtual_clock.h"
+#include "platform/key_codes.h"
 #include "platform/sdl_window/screen_renderer.h"
 
 namespace tavorin {

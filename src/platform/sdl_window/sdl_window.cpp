@@ -6,7 +6,6 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "console/console.h"
 #include "platform/sdl_window/sdl_keys.h"
 #include "platform/sdl_window/window_icon.h"
 

@@ -1,8 +1,7 @@
 #include "platform/terminal/terminal_backend.h"
 
 // Our headers come before curses, whose macros (timeout, clear, ...) would garble them.
-#include "console/console.h"
-#include "console/cp850.h"
+#include "platform/cp850.h"
 #include "platform/terminal/key_mapping.h"
 #include "platform/terminal/pc_colors.h"
 #include "platform/terminal/sixel_encoding.h"

@@ -12,9 +12,9 @@
 #include <string_view>
 
 #include "console/console.h"
-#include "console/cp850.h"
-#include "console/key_codes.h"
+#include "platform/cp850.h"
 #include "platform/host/real_clock.h"
+#include "platform/key_codes.h"
 #include "platform/terminal/terminal_backend.h"
 
 namespace tavorin {

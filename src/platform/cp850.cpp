@@ -1,4 +1,4 @@
-#include "console/cp850.h"
+#include "platform/cp850.h"
 
 namespace tavorin {
 
