@@ -111,10 +111,9 @@ int main(int argc, char** argv) {
     std::fputs("usage: window_demo [glyphs|program]\n", stderr);
     return 2;
   }
-  std::string error;
-  const std::unique_ptr<tavorin::SdlWindow> window = tavorin::SdlWindow::open(error);
+  const tavorin::Opened<tavorin::SdlWindow> window = tavorin::SdlWindow::open();
   if (!window) {
-    std::fprintf(stderr, "window_demo: %s\n", error.c_str());
+    std::fprintf(stderr, "window_demo: %s\n", window.error().c_str());
     return 1;
   }
   try {

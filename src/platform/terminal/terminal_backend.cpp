@@ -585,9 +585,10 @@ struct TerminalBackend::Session {
   }
 };
 
-std::unique_ptr<TerminalBackend> TerminalBackend::open(Clock& clock) {
+Opened<TerminalBackend> TerminalBackend::open(Clock& clock) {
   if (!::isatty(kInputFd) || !::isatty(kOutputFd)) {
-    throw std::runtime_error("Tavorin precisa de um terminal (entrada e saída padrão).");
+    return Opened<TerminalBackend>::failed(
+        "Tavorin precisa de um terminal (entrada e saída padrão).");
   }
   if (g_session_open.exchange(true)) {
     throw std::logic_error("only one terminal backend may be open at a time");
@@ -643,6 +644,10 @@ std::unique_ptr<TerminalBackend> TerminalBackend::open(Clock& clock) {
     const char* colorterm = std::getenv("COLORTERM");
     session->picture_method =
         terminal::choose_picture_method(reply, inside_tmux, colorterm ? colorterm : "");
+  } catch (const std::runtime_error& failure) {
+    session->close();
+    g_session_open = false;
+    return Opened<TerminalBackend>::failed(failure.what());
   } catch (...) {
     session->close();
     g_session_open = false;

@@ -87,7 +87,10 @@ void draw_base(Screen& screen) {
 
 int run() {
   RealClock clock;
-  std::unique_ptr<TerminalBackend> terminal = TerminalBackend::open(clock);
+  Opened<TerminalBackend> terminal = TerminalBackend::open(clock);
+  if (!terminal) {
+    throw std::runtime_error(terminal.error());
+  }
   Screen screen;
   draw_base(screen);
   CursorState cursor{10, 20, CursorShape::kOff};
