@@ -346,14 +346,14 @@ struct TerminalBackend::Session {
       case PictureMethod::kHalfBlocks256: {
         const int width = COLS;
         const int height = LINES * 2;
-        const terminal::Rect where = terminal::fit_four_by_three(width, height, aspect / 2);
+        const Rect where = fit_four_by_three(width, height, aspect / 2);
         bytes =
             terminal::encode_half_blocks(terminal::compose_on_black(picture, width, height, where),
                                          picture_method == PictureMethod::kHalfBlocksTrueColor);
         break;
       }
       case PictureMethod::kKitty: {
-        const terminal::Rect where = terminal::fit_four_by_three(COLS, LINES, aspect);
+        const Rect where = fit_four_by_three(COLS, LINES, aspect);
         bytes = std::string(terminal::kitty_delete_all());
         bytes += "\033[" + std::to_string(where.y + 1) + ";" + std::to_string(where.x + 1) + "H";
         bytes += terminal::encode_kitty(picture, where.width, where.height);
@@ -362,7 +362,7 @@ struct TerminalBackend::Session {
       }
       case PictureMethod::kSixel: {
         // One row is kept free below the picture, so that no terminal scrolls after it.
-        const terminal::Rect where = terminal::fit_four_by_three(COLS, LINES - 1, aspect);
+        const Rect where = fit_four_by_three(COLS, LINES - 1, aspect);
         const int cell_width =
             size.ws_xpixel > 0 && size.ws_col > 0 ? size.ws_xpixel / size.ws_col : 10;
         const int cell_height =
