@@ -15,6 +15,7 @@
 #include "screenkit/big_letters.h"
 #include "screenkit/box3d.h"
 #include "screenkit/boxwork.h"
+#include "screenkit/menu_panel.h"
 #include "screenkit/press_button.h"
 #include "textpractice/text_practice.h"
 #include "training/lesson_table.h"
@@ -45,9 +46,6 @@ struct Item {
   int bottom;
   std::string_view message;  // for item 1 the lesson's own message
 };
-constexpr int kItemLeft = 2;
-constexpr int kItemRight = 37;
-constexpr int kPromptColumn = 5;
 constexpr std::array<Item, 3> kItems = {{
     {10, 12, {}},
     {13, 15, "Exercicios com as letras desta aula"},
@@ -56,26 +54,16 @@ constexpr std::array<Item, 3> kItems = {{
 constexpr std::string_view kExercisePrompt = "Exercicios    ";
 constexpr std::string_view kCompositePrompt = "Exercicios Composto";
 
-constexpr std::string_view kHint = "Pressione a tecla ESC para terminar o TREINAMENTO!!!";
-constexpr int kMessageRow = 23;
 constexpr int kDefaultCount = 5;
-
-// Messages are 75 characters, so the centred message row shows each of them from column 2
-// and a shorter one blanks what a longer one left.
-std::string padded(std::string_view message) {
-  std::string text(message);
-  text.resize(75, ' ');
-  return text;
-}
 
 void write_hint(ProgramState& state) {
   state.console.set_color(state.colors.CMENSBOX3);
-  state.console.write_at(kMessageRow, 2, std::string(kHint) + std::string(15, ' '));
+  state.console.write_at(kPanelMessageRow, 2, panel_esc_hint());
 }
 
 void press_item(ProgramState& state, int item, std::string_view lesson_image) {
   const Item& box = kItems[static_cast<std::size_t>(item - 1)];
-  press_button(state.console, state.colors, box.top, kItemLeft, box.bottom, kItemRight,
+  press_button(state.console, state.colors, box.top, kPanelItemLeft, box.bottom, kPanelItemRight,
                lesson_image);
 }
 
@@ -89,8 +77,8 @@ int lesson_menu(ProgramState& state, const Lesson& lesson, int initial) {
   console.clear_region(10, 2, 21, 37);
   console.set_position(10, 2);
   for (std::size_t i = 0; i < items; ++i) {
-    BOX3D(console, kItems[i].top, kItemLeft, kItems[i].bottom, kItemRight, colors.CWORK_BACK,
-          colors.CWORK_FORE);
+    BOX3D(console, kItems[i].top, kPanelItemLeft, kItems[i].bottom, kPanelItemRight,
+          colors.CWORK_BACK, colors.CWORK_FORE);
   }
 
   console.set_color(colors.CMENSBOX3 + "," + colors.CMENSBOX31);
@@ -99,7 +87,7 @@ int lesson_menu(ProgramState& state, const Lesson& lesson, int initial) {
                                                    kCompositePrompt};
   for (std::size_t i = 0; i < items; ++i) {
     const std::string_view message = i == 0 ? lesson.message : kItems[i].message;
-    menu.prompt(kItems[i].top + 1, kPromptColumn, prompts[i], padded(message));
+    menu.prompt(kItems[i].top + 1, kPanelPromptColumn, prompts[i], panel_message(message));
   }
   return menu.run(initial);
 }
