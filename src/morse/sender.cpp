@@ -1,7 +1,5 @@
 #include "morse/sender.h"
 
-#include <cstdlib>
-
 #include "console/console.h"
 #include "morse/alphabets.h"
 
@@ -16,10 +14,6 @@ bool fast(const MorseSettings& settings) {
 }
 
 }  // namespace
-
-double text_as_number(const std::string& text) {
-  return std::strtod(text.c_str(), nullptr);
-}
 
 bool BEEP(Console& console, const MorseSettings& settings, int code) {
   if (const MorseCharacter* character = find_morse(code)) {
