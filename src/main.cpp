@@ -49,7 +49,7 @@ Options read_options(int argc, char** argv) {
       options.exit_status = 0;
       return options;
     } else if (std::strcmp(argv[i], "--version") == 0) {
-      std::puts("tavorin 1.01");
+      std::puts("tavorin " TAVORIN_VERSION);  // the release, from debian/changelog
       options.exit_status = 0;
       return options;
     } else {
