@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "console/key_codes.h"
 #include "platform/headless/headless_console.h"
+#include "platform/key_codes.h"
 #include "platform/timer_ticks.h"
 #include "support/morse_listener.h"
 

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "console/cp850.h"
-#include "console/key_codes.h"
 #include "exercises/exercise.h"
+#include "platform/cp850.h"
+#include "platform/key_codes.h"
 #include "shell/main_menu.h"
 #include "support/morse_listener.h"
 #include "training/lesson_student.h"
