@@ -16,6 +16,7 @@
 #include "console/cp850.h"
 #include "platform/headless/clocked_tone_sink.h"
 #include "platform/host/error_log.h"
+#include "platform/host/printable_text.h"
 #include "platform/host/real_clock.h"
 #include "platform/sdl_audio/sdl_tone_sink.h"
 #include "platform/sdl_window/sdl_window.h"
@@ -60,7 +61,8 @@ int main(int argc, char** argv) {
       std::puts("tavorin 1.01");
       return 0;
     } else {
-      std::fprintf(stderr, "tavorin: opção desconhecida: %s\n%s", argv[i], kUsage);
+      std::fprintf(stderr, "tavorin: opção desconhecida: %s\n%s", printable_text(argv[i]).c_str(),
+                   kUsage);
       return 2;
     }
   }
@@ -102,6 +104,7 @@ int main(int argc, char** argv) {
     }
     display = terminal.get();
     keys = terminal.get();
+    clock = &terminal->clock();  // every wait answers signals, resizes and keys at once
   }
 
   // A sound library's messages land in the log, never on the screen.
@@ -123,6 +126,7 @@ int main(int argc, char** argv) {
   try {
     TAVORIN(state);
   } catch (const QuitProgram&) {
-    return 0;
+    // 128 + the signal's number when a signal stopped it, as a shell expects.
+    return terminal != nullptr ? terminal->quit_status() : 0;
   }
 }

@@ -103,7 +103,8 @@ class FieldEditor {
     if (!options.color_string.empty()) {
       return apply_color_string(current, options.color_string);
     }
-    return ColorState{current.enhanced, current.enhanced};
+    const std::uint8_t shown = shown_enhanced(current.enhanced, console.is_color());
+    return ColorState{shown, shown};
   }
 
  private:

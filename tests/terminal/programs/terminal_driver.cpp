@@ -2,8 +2,11 @@
 // the terminal backend, echoes the keys it reads, and on some keys does what the real program
 // does (a timed read, a busy spell, a picture, quitting, crashing).
 //
-// Keys: 'q' quits; 't' reads with a 300 ms time-out; 'b' is busy for 400 ms without reading;
-// 'p' shows a picture until the next key; 'c' toggles the cursor; 'x' aborts.
+// Keys: 'q' quits; 't' reads with a 300 ms time-out; 'w' waits 400 ms on the backend's clock,
+// as a tone or a delay does; 'b' is busy for 400 ms outside any wait (as computing is); 'p'
+// shows a picture until the next key; 'v' does the same and then blanks row 0 in light grey on
+// black, the colour a cleared screen has; 'c' toggles the cursor; 'x' aborts. It exits with the
+// backend's quit status.
 
 #include <cstdio>
 #include <cstdlib>
@@ -85,9 +88,7 @@ void draw_base(Screen& screen) {
   screen.write(24, 79, "Z", 0x4F);
 }
 
-int run() {
-  RealClock clock;
-  std::unique_ptr<TerminalBackend> terminal = TerminalBackend::open(clock);
+void run(TerminalBackend* terminal, RealClock& clock) {
   Screen screen;
   draw_base(screen);
   CursorState cursor{10, 20, CursorShape::kOff};
@@ -116,16 +117,26 @@ int run() {
         clock.sleep_until(clock.now() + 400ms);
         screen.write(12, 2, "Livre    ", 0x1E);
         break;
+      case 'w':
+        screen.write(12, 2, "Esperando", 0x1E);
+        terminal->present(screen.cells(), cursor);
+        terminal->clock().sleep_until(terminal->clock().now() + 400ms);
+        screen.write(12, 2, "Esperou  ", 0x1E);
+        break;
       case 't': {
         terminal->present(screen.cells(), cursor);
         const std::optional<int> timed = terminal->next_key(clock.now() + 300ms);
         screen.write(12, 2, timed ? describe_key(*timed) : std::string("Tempo esgotado  "), 0x1E);
         break;
       }
-      case 'p': {
+      case 'p':
+      case 'v': {
         terminal->show_picture(quadrant_picture());
         const std::optional<int> any = terminal->next_key(std::nullopt);
         screen.write(12, 2, "Depois da figura " + std::to_string(any.value_or(0)) + "  ", 0x1E);
+        if (*key == 'v') {
+          screen.write(0, 0, std::string(kScreenColumns, ' '), 0x07);
+        }
         break;
       }
       default:
@@ -139,11 +150,15 @@ int run() {
 }  // namespace tavorin
 
 int main() {
+  tavorin::RealClock clock;
+  std::unique_ptr<tavorin::TerminalBackend> terminal;
   try {
-    return tavorin::run();
+    terminal = tavorin::TerminalBackend::open(clock);
+    tavorin::run(terminal.get(), clock);
   } catch (const tavorin::QuitProgram&) {
-    return 0;
+    return terminal->quit_status();
   } catch (const std::exception& error) {
+    terminal.reset();
     std::fprintf(stderr, "%s\n", error.what());
     return 1;
   }
