@@ -2,7 +2,7 @@
 // the terminal backend, echoes the keys it reads, and on some keys does what the real program
 // does (a timed read, a busy spell, a picture, quitting, crashing).
 //
-// Keys: 'q' quits; 't' reads with a 300 ms time-out; 'w' waits 400 ms on the backend's clock,
+// Keys: 'q' quits; 't' reads with a 300 ms time-out; 'w' waits 1.5 s on the backend's clock,
 // as a tone or a delay does; 'b' is busy for 400 ms outside any wait (as computing is); 'p'
 // shows a picture until the next key; 'v' does the same and then blanks row 0 in light grey on
 // black, the colour a cleared screen has; 'c' toggles the cursor; 'x' aborts. It exits with the
@@ -120,7 +120,7 @@ void run(TerminalBackend* terminal, RealClock& clock) {
       case 'w':
         screen.write(12, 2, "Esperando", 0x1E);
         terminal->present(screen.cells(), cursor);
-        terminal->clock().sleep_until(terminal->clock().now() + 400ms);
+        terminal->clock().sleep_until(terminal->clock().now() + 1500ms);
         screen.write(12, 2, "Esperou  ", 0x1E);
         break;
       case 't': {
