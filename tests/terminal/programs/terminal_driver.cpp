@@ -88,15 +88,15 @@ void draw_base(Screen& screen) {
   screen.write(24, 79, "Z", 0x4F);
 }
 
-void run(TerminalBackend* terminal, RealClock& clock) {
+void run(TerminalBackend& terminal, RealClock& clock) {
   Screen screen;
   draw_base(screen);
   CursorState cursor{10, 20, CursorShape::kOff};
   screen.write(10, 2, "Pronto", 0x1E);
-  terminal->present(screen.cells(), cursor);
+  terminal.present(screen.cells(), cursor);
   int keys_read = 0;
   for (;;) {
-    const std::optional<int> key = terminal->next_key(std::nullopt);
+    const std::optional<int> key = terminal.next_key(std::nullopt);
     if (!key) {
       continue;
     }
@@ -113,26 +113,26 @@ void run(TerminalBackend* terminal, RealClock& clock) {
         break;
       case 'b':
         screen.write(12, 2, "Ocupado  ", 0x1E);
-        terminal->present(screen.cells(), cursor);
+        terminal.present(screen.cells(), cursor);
         clock.sleep_until(clock.now() + 400ms);
         screen.write(12, 2, "Livre    ", 0x1E);
         break;
       case 'w':
         screen.write(12, 2, "Esperando", 0x1E);
-        terminal->present(screen.cells(), cursor);
-        terminal->clock().sleep_until(terminal->clock().now() + 1500ms);
+        terminal.present(screen.cells(), cursor);
+        terminal.clock().sleep_until(terminal.clock().now() + 1500ms);
         screen.write(12, 2, "Esperou  ", 0x1E);
         break;
       case 't': {
-        terminal->present(screen.cells(), cursor);
-        const std::optional<int> timed = terminal->next_key(clock.now() + 300ms);
+        terminal.present(screen.cells(), cursor);
+        const std::optional<int> timed = terminal.next_key(clock.now() + 300ms);
         screen.write(12, 2, timed ? describe_key(*timed) : std::string("Tempo esgotado  "), 0x1E);
         break;
       }
       case 'p':
       case 'v': {
-        terminal->show_picture(quadrant_picture());
-        const std::optional<int> any = terminal->next_key(std::nullopt);
+        terminal.show_picture(quadrant_picture());
+        const std::optional<int> any = terminal.next_key(std::nullopt);
         screen.write(12, 2, "Depois da figura " + std::to_string(any.value_or(0)) + "  ", 0x1E);
         if (*key == 'v') {
           screen.write(0, 0, std::string(kScreenColumns, ' '), 0x07);
@@ -142,7 +142,7 @@ void run(TerminalBackend* terminal, RealClock& clock) {
       default:
         break;
     }
-    terminal->present(screen.cells(), cursor);
+    terminal.present(screen.cells(), cursor);
   }
 }
 
@@ -154,7 +154,7 @@ int main() {
   std::unique_ptr<tavorin::TerminalBackend> terminal;
   try {
     terminal = tavorin::TerminalBackend::open(clock);
-    tavorin::run(terminal.get(), clock);
+    tavorin::run(*terminal, clock);
   } catch (const tavorin::QuitProgram&) {
     return terminal->quit_status();
   } catch (const std::exception& error) {
