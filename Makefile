@@ -5,7 +5,8 @@ FUZZ_SECONDS ?= 600
 FUZZ_SMOKE_SECONDS ?= 20
 FUZZ_DIR := build/fuzz/fuzz
 
-.PHONY: all deps build run test test-dev test-asan install format fuzz fuzz-text fuzz-smoke fuzz-build bench clean
+.PHONY: all deps build run test test-dev test-asan test-package install deb format fuzz fuzz-text \
+        fuzz-smoke fuzz-build bench clean
 
 all: build
 
@@ -65,6 +66,15 @@ install: deps
 	cmake --preset release >/dev/null
 	cmake --build --preset release -j $(JOBS)
 	cmake --install build/release
+
+# The Debian package, tavorin_<version>_<arch>.deb in build/deb/, built by dpkg-buildpackage from
+# a copy of the source there so that the tree stays clean.
+deb: deps
+	JOBS=$(JOBS) scripts/build-deb.sh
+
+# Builds the package and checks it with lintian; apart from `make test`, as it takes a minute.
+test-package: deb
+	scripts/test-package.sh
 
 bench: build
 	build/dev/bench/tavorin_bench

@@ -58,7 +58,7 @@ int main(int argc, char** argv) {
       std::fputs(kUsage, stdout);
       return 0;
     } else if (std::strcmp(argv[i], "--version") == 0) {
-      std::puts("tavorin 1.01");
+      std::puts("tavorin " TAVORIN_VERSION);  // the release, from debian/changelog
       return 0;
     } else {
       std::fprintf(stderr, "tavorin: opção desconhecida: %s\n%s", printable_text(argv[i]).c_str(),
