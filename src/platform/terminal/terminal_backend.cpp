@@ -528,10 +528,12 @@ struct TerminalBackend::Session {
     }
   }
 
-  // A closed terminal ends the program as its hang-up signal would.
-  [[noreturn]] void hang_up() {
+  // The terminal went away: closed, it ends the program as its hang-up signal would
+  // (`implied_signal` SIGHUP); at the end of its input, as a normal end (0), unless a signal
+  // came meanwhile.
+  [[noreturn]] void terminal_gone(int implied_signal) {
     if (stop_signal == 0) {
-      stop_signal = g_quit_signal != 0 ? g_quit_signal : SIGHUP;
+      stop_signal = g_quit_signal != 0 ? g_quit_signal : implied_signal;
     }
     throw QuitProgram{};
   }
@@ -625,15 +627,15 @@ struct TerminalBackend::Session {
         if (errno == EINTR) {
           continue;
         }
-        hang_up();
+        terminal_gone(SIGHUP);
       }
       if ((fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) {
-        hang_up();
+        terminal_gone(SIGHUP);
       }
       if ((fds[0].revents & POLLIN) != 0) {
         int pending = 0;
         if (::ioctl(kInputFd, FIONREAD, &pending) == 0 && pending == 0) {
-          hang_up();  // readable with nothing to read: end of input
+          terminal_gone(0);  // readable with nothing to read: end of input
         }
       }
     }

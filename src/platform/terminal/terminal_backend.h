@@ -30,7 +30,8 @@
 // handled: the requests to stop (SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGUSR1, SIGALRM and the
 // others, the real-time ones too) and a terminal that closes (hang-up, end of input) end the
 // current wait with QuitProgram, and quit_status() is then 128 + the signal's number (SIGHUP's
-// for a closed terminal), as a shell reports a program that such a signal ended; a second
+// for a closed terminal, none at the end of input), as a shell reports a program that such a
+// signal ended; a second
 // request while the first is still pending (the program busy outside any wait) ends the
 // program at once, after restoring the terminal. Faults (SIGSEGV, SIGABRT, SIGBUS, SIGFPE,
 // SIGILL, SIGTRAP, SIGSYS) restore the terminal as far as a signal handler can and then take
@@ -92,7 +93,8 @@ class TerminalBackend final : public Display, public KeySource {
   Clock& clock();
 
   // After QuitProgram: the status the program exits with, 128 + the number of the signal that
-  // stopped it, or 0 when it stopped on its own.
+  // stopped it (SIGHUP for a closed terminal), or 0 when it stopped on its own or its input
+  // ended.
   int quit_status() const;
 
   // How pictures are drawn on this terminal, found once at open().
