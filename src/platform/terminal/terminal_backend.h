@@ -27,27 +27,27 @@
 //
 // Ways out: the destructor restores the terminal (alternate screen left, so the screen and
 // cursor found at start come back). Every signal whose default action ends the process is
-// handled: the requests to stop (SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGUSR1, SIGALRM and the
+// handled. The requests to stop (SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGUSR1, SIGALRM and the
 // others, the real-time ones too) and a terminal that closes (hang-up, end of input) end the
-// current wait with QuitProgram, and quit_status() is then 128 + the signal's number (SIGHUP's
-// for a closed terminal, none at the end of input), as a shell reports a program that such a
-// signal ended; a second
-// request while the first is still pending (the program busy outside any wait) ends the
-// program at once, after restoring the terminal. Faults (SIGSEGV, SIGABRT, SIGBUS, SIGFPE,
-// SIGILL, SIGTRAP, SIGSYS) restore the terminal as far as a signal handler can and then take
-// their default action. SIGPIPE and SIGXFSZ are ignored: the write concerned fails instead. A
-// request to stop that was ignored or handled by someone else when the backend opened (nohup,
-// a profiler) is left so.
+// current wait with QuitProgram; quit_status() is then 128 + the signal's number (SIGHUP's for
+// a closed terminal, none at the end of input), as a shell reports a program that the signal
+// ended. A second request while the first is still pending (the program busy outside any
+// wait) ends the program at once, after restoring the terminal. Faults (SIGSEGV, SIGABRT,
+// SIGBUS, SIGFPE, SIGILL, SIGTRAP, SIGSYS) restore the terminal as far as a signal handler can
+// and then take their default action. SIGPIPE and SIGXFSZ are ignored: the write concerned
+// fails instead. A request to stop that was ignored or handled by someone else when the backend
+// opened (nohup, a profiler) is left so.
 //
 // The 80x25 screen is centred in a larger terminal; in a smaller one a notice asks for a larger
 // terminal until it is resized. A terminal of giant size is used as one of at most
 // kMaxColumns x kMaxRows cells from its top-left corner, so that no screen or picture costs more
-// than that. Keys typed while the program is busy outside any wait stay buffered. A wait
-// sleeps in ppoll() until a key, a signal or its deadline (on `clock`), and never wakes between.
+// than that. A wait sleeps in ppoll() until input, a signal or its deadline (on `clock`), and
+// wakes for nothing else.
 //
 // Keys: an Esc that arrives together with other input is a key pressed with Alt or a sequence
 // of the terminal's, and is dropped with it as a key with no code (key_mapping.h); an Esc alone
-// is the Esc key, 25 ms after it came.
+// is the Esc key, 25 ms after it came. Keys typed while the program is busy outside any wait
+// stay buffered, but arrive together: an Esc and a key typed then are taken as Alt and the key.
 //
 // Pictures: show_picture() draws through the kitty graphics protocol or sixel where the
 // terminal said at open() that it can, else with half-block characters (always inside tmux),
