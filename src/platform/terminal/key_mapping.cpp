@@ -5,8 +5,8 @@
 #include <array>
 #include <string>
 
-#include "console/cp850.h"
-#include "console/key_codes.h"
+#include "platform/cp850.h"
+#include "platform/key_codes.h"
 #include "platform/terminal/terminal_reply.h"
 
 namespace tavorin::terminal {

@@ -4,7 +4,8 @@
 // Use, in main():
 //
 //   RealClock real_clock;
-//   std::unique_ptr<TerminalBackend> terminal = TerminalBackend::open(real_clock);
+//   Opened<TerminalBackend> terminal = TerminalBackend::open(real_clock);
+//   if (!terminal) { print terminal.error() and stop; }
 //   Console console(*terminal, *terminal, terminal->clock(), tones);  // tones on clock() too
 //   try {
 //     run the program on `console`;
@@ -13,10 +14,10 @@
 //   }
 //   // `terminal` going out of scope gives the terminal back as the student had it.
 //
-// open() throws std::runtime_error (with a message for the student, to print after the
-// backend is gone) when standard input or output is no terminal, or TERM names a terminal
-// that curses does not know or that cannot place the cursor. Only one backend may be open at a
-// time: it owns the process's signal handlers while it lives.
+// open() gives no backend, with a message for the student, when standard input or output is
+// no terminal, or TERM names a terminal that curses does not know or that cannot place the
+// cursor. Only one backend may be open at a time (a second open() throws std::logic_error): it
+// owns the process's signal handlers while it lives.
 //
 // Waits. The program spends its time in key reads (next_key) and in tones and delays, which
 // wait on clock(). Every one of these waits sleeps in the same place, which keeps the terminal
@@ -62,6 +63,7 @@
 #include "platform/clock.h"
 #include "platform/display.h"
 #include "platform/key_source.h"
+#include "platform/opened.h"
 #include "platform/terminal/picture_encoding.h"
 
 namespace tavorin {
@@ -75,7 +77,7 @@ class TerminalBackend final : public Display, public KeySource {
 
   // Takes over the terminal on standard input and output. `clock` is the clock whose time the
   // key deadlines are on; it must outlive the backend.
-  static std::unique_ptr<TerminalBackend> open(Clock& clock);
+  static Opened<TerminalBackend> open(Clock& clock);
 
   ~TerminalBackend() override;
   TerminalBackend(const TerminalBackend&) = delete;

@@ -15,9 +15,9 @@
 #include <string_view>
 
 #include "console/console.h"
-#include "console/cp850.h"
-#include "console/key_codes.h"
+#include "platform/cp850.h"
 #include "platform/host/real_clock.h"
+#include "platform/key_codes.h"
 #include "platform/terminal/terminal_backend.h"
 
 namespace tavorin {
@@ -151,15 +151,15 @@ void run(TerminalBackend& terminal, RealClock& clock) {
 
 int main() {
   tavorin::RealClock clock;
-  std::unique_ptr<tavorin::TerminalBackend> terminal;
+  tavorin::Opened<tavorin::TerminalBackend> opened = tavorin::TerminalBackend::open(clock);
+  if (!opened) {
+    std::fprintf(stderr, "%s\n", opened.error().c_str());
+    return 1;
+  }
+  const std::unique_ptr<tavorin::TerminalBackend> terminal = opened.take();
   try {
-    terminal = tavorin::TerminalBackend::open(clock);
     tavorin::run(*terminal, clock);
   } catch (const tavorin::QuitProgram&) {
     return terminal->quit_status();
-  } catch (const std::exception& error) {
-    terminal.reset();
-    std::fprintf(stderr, "%s\n", error.what());
-    return 1;
   }
 }
