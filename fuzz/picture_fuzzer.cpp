@@ -12,11 +12,11 @@
 #include <string_view>
 
 #include "console/file_services.h"
+#include "native/video_adapter.h"
 #include "platform/terminal/picture_encoding.h"
 #include "platform/terminal/sixel_encoding.h"
 #include "splash/graphics_drivers.h"
 #include "splash/pcx_loader.h"
-#include "splash/video_adapter.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "console/key_codes.h"
+#include "platform/key_codes.h"
 #include "platform/terminal/key_mapping.h"
 #include "platform/terminal/terminal_reply.h"
 

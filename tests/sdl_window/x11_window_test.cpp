@@ -121,13 +121,12 @@ CellGrid sample_screen() {
 const CursorState kNoCursor{0, 0, CursorShape::kOff};
 
 std::unique_ptr<SdlWindow> open_window() {
-  std::string error;
   SdlWindowOptions options;
   options.width_px = kMonitorWidthPx;
   options.height_px = kMonitorHeightPx;
-  std::unique_ptr<SdlWindow> window = SdlWindow::open(error, options);
-  EXPECT_TRUE(window) << error;
-  return window;
+  Opened<SdlWindow> opened = SdlWindow::open(options);
+  EXPECT_TRUE(opened) << opened.error();
+  return opened.take();
 }
 
 // Another client of the same server, as a tool such as xdotool is.
