@@ -11,6 +11,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "console/console.h"
 #include "platform/sdl_window/screen_renderer.h"
@@ -207,12 +209,27 @@ class X11WindowTest : public testing::Test {
     if (server_.name().empty()) {
       GTEST_SKIP() << "no Xvfb to run an X server with";
     }
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"}) {
+      if (const char* value = std::getenv(name)) {
+        saved_.emplace_back(name, value);
+      }
+    }
     setenv("DISPLAY", server_.name().c_str(), 1);
     unsetenv("WAYLAND_DISPLAY");
     SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
   }
+  // The other tests of the binary find the display and driver they had.
+  void TearDown() override {
+    unsetenv("DISPLAY");
+    unsetenv("WAYLAND_DISPLAY");
+    for (const auto& [name, value] : saved_) {
+      setenv(name.c_str(), value.c_str(), 1);
+    }
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, nullptr);
+  }
 
   XServer server_;
+  std::vector<std::pair<std::string, std::string>> saved_;
 };
 
 // Another client destroys the window, then the program paints or waits for a key: the wait

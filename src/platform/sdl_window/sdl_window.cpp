@@ -262,7 +262,7 @@ void SdlWindow::handle(const SDL_Event& event) {
 
 void SdlWindow::toggle_full_screen() {
   if (windowed_) {
-    // Size first: without a window manager a move is only taken by a window of its final size.
+    // Size, then place: in the other order, with no window manager, SDL's move does not take.
     SDL_SetWindowSize(window_, windowed_->w, windowed_->h);
     SDL_SetWindowPosition(window_, windowed_->x, windowed_->y);
     windowed_.reset();
