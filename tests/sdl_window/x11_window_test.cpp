@@ -1,7 +1,10 @@
 // The window on a real X server (Xvfb, with no window manager), seen from another X client:
 // destroyed from outside, its connection killed, and switched to full screen and back. Each
 // test starts its own server; without Xvfb they are skipped.
+#include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -83,9 +86,11 @@ class XServer {
     }
   }
   ~XServer() {
-    if (pid_ > 0) {
-      ::kill(pid_, SIGTERM);
-      ::waitpid(pid_, nullptr, 0);
+    for (const pid_t pid : {window_manager_, pid_}) {
+      if (pid > 0) {
+        ::kill(pid, SIGTERM);
+        ::waitpid(pid, nullptr, 0);
+      }
     }
   }
   XServer(const XServer&) = delete;
@@ -93,8 +98,43 @@ class XServer {
 
   const std::string& name() const { return name_; }
 
+  // Starts openbox on the server; true once it takes windows. Openbox announces itself on the
+  // root before it has started, and a window mapped meanwhile is never framed, so the sign is
+  // its start-up command, which it runs once started: a line into a FIFO.
+  bool start_window_manager() {
+    const std::string openbox = find_in_path("openbox");
+    if (openbox.empty() || name_.empty()) {
+      return false;
+    }
+    char folder[] = "/tmp/tavorin-openbox-XXXXXX";
+    if (::mkdtemp(folder) == nullptr) {
+      return false;
+    }
+    const std::string fifo = std::string(folder) + "/started";
+    bool started = false;
+    if (::mkfifo(fifo.c_str(), 0600) == 0) {
+      const int ready = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+      window_manager_ = ::fork();
+      if (window_manager_ == 0) {
+        ::setenv("DISPLAY", name_.c_str(), 1);
+        const std::string signal_started = "sh -c 'echo > " + fifo + "'";
+        ::execl(openbox.c_str(), "openbox", "--startup", signal_started.c_str(),
+                static_cast<char*>(nullptr));
+        ::_exit(127);
+      }
+      // Bounded only for an openbox that fails to start.
+      pollfd line{ready, POLLIN, 0};
+      started = ready >= 0 && ::poll(&line, 1, 20000) == 1 && (line.revents & POLLIN) != 0;
+      ::close(ready);
+    }
+    ::unlink(fifo.c_str());
+    ::rmdir(folder);
+    return started;
+  }
+
  private:
   pid_t pid_ = -1;
+  pid_t window_manager_ = -1;
   std::string name_;
 };
 
@@ -145,7 +185,7 @@ class OtherClient {
 
   ::Display* display() const { return display_; }
 
-  // The program's window: with no window manager, a child of the root.
+  // The program's window: a child of the root, or of its frame under a window manager.
   Window tavorin_window() const { return find_tavorin(DefaultRootWindow(display_)); }
 
   // What the server shows of the window, with its place on the screen.
@@ -235,7 +275,7 @@ class X11WindowTest : public testing::Test {
 // Another client destroys the window, then the program paints or waits for a key: the wait
 // must end the program, as closing the window does, and nothing may exit on the way.
 void destroy_from_outside(const std::string& display, bool paint_first) {
-  ::alarm(20);  // a hang (SDL waiting on the window) ends the child as a failure
+  ::alarm(10);  // a hang (SDL waiting on the window) ends the child as a failure
   std::unique_ptr<SdlWindow> window = open_window();
   if (!window) {
     std::_Exit(2);
@@ -263,7 +303,7 @@ void destroy_from_outside(const std::string& display, bool paint_first) {
 
 // Another client has the server close the program's connection (as `xdotool windowkill`).
 void kill_connection(const std::string& display) {
-  ::alarm(20);
+  ::alarm(10);
   std::unique_ptr<SdlWindow> window = open_window();
   if (!window) {
     std::_Exit(2);
@@ -285,6 +325,18 @@ void kill_connection(const std::string& display) {
 // Xlib's default answer to a request on a destroyed window, and to a lost connection, is to
 // exit with status 1: each case runs in a child process, which must end with 0.
 TEST_F(X11WindowTest, DestroyedFromOutsideTheWindowEndsTheProgramCleanly) {
+  for (const bool paint_first : {false, true}) {
+    SCOPED_TRACE(paint_first ? "painting after the destruction" : "waiting for a key");
+    EXPECT_EXIT(destroy_from_outside(server_.name(), paint_first), testing::ExitedWithCode(0), "");
+  }
+}
+
+// Under a window manager the window is mapped through it, and SDL's teardown waits for an
+// unmap that a destroyed window never sends.
+TEST_F(X11WindowTest, DestroyedFromOutsideUnderAWindowManagerTheWindowEndsTheProgramCleanly) {
+  if (!server_.start_window_manager()) {
+    GTEST_SKIP() << "no openbox to try it under a window manager";
+  }
   for (const bool paint_first : {false, true}) {
     SCOPED_TRACE(paint_first ? "painting after the destruction" : "waiting for a key");
     EXPECT_EXIT(destroy_from_outside(server_.name(), paint_first), testing::ExitedWithCode(0), "");
