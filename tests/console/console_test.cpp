@@ -5,9 +5,9 @@
 #include <chrono>
 #include <functional>
 
-#include "console/cp850.h"
-#include "console/key_codes.h"
+#include "platform/cp850.h"
 #include "platform/headless/headless_console.h"
+#include "platform/key_codes.h"
 
 namespace tavorin {
 namespace {

@@ -5,8 +5,8 @@
 #include <optional>
 #include <vector>
 
-#include "console/key_codes.h"
 #include "platform/headless/headless_console.h"
+#include "platform/key_codes.h"
 
 namespace tavorin {
 namespace {

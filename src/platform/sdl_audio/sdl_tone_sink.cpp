@@ -24,19 +24,19 @@ constexpr double kOutputLatencySeconds = 0.1;
 
 }  // namespace
 
-std::unique_ptr<SdlToneSink> SdlToneSink::open(Clock& waits, std::string& error) {
+Opened<SdlToneSink> SdlToneSink::open(Clock& waits) {
   // The terminal (or window) backend owns SIGINT and SIGTERM; SDL must not take them.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   SDL_SetHint(SDL_HINT_AUDIO_DEVICE_APP_NAME, "Tavorin");
   SDL_SetHint(SDL_HINT_AUDIO_DEVICE_STREAM_NAME, "Morse");
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-    error = SDL_GetError();
-    return nullptr;
+    return Opened<SdlToneSink>::failed(SDL_GetError());
   }
   // From here on the sink owns one reference to the audio subsystem and gives it back.
   std::unique_ptr<SdlToneSink> sink(new SdlToneSink(waits));
+  std::string error;
   if (!sink->open_device(error)) {
-    return nullptr;
+    return Opened<SdlToneSink>::failed(error);
   }
   const char* driver = SDL_GetCurrentAudioDriver();
   sink->driver_name_ = driver != nullptr ? driver : "";
