@@ -300,11 +300,24 @@ std::optional<double> exit_milliseconds(PtySession& session) {
   session.pump_for(300ms);
   const auto start = std::chrono::steady_clock::now();
   session.send("s");
-  if (!session.wait_exit(5s)) {
-    return std::nullopt;
+  // The end is seen as it comes, without reaping, so that the session still can.
+  for (;;) {
+    siginfo_t info{};
+    if (waitid(P_PID, static_cast<id_t>(session.pid()), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+        info.si_pid == session.pid()) {
+      break;
+    }
+    if (std::chrono::steady_clock::now() - start > 5s) {
+      return std::nullopt;
+    }
+    // Reads the screen meanwhile (a full terminal would hold the program up); once the
+    // program has gone, this returns at once.
+    session.pump_for(5ms);
   }
-  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
-      .count();
+  const double milliseconds =
+      std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+  session.wait_exit(5s);
+  return milliseconds;
 }
 
 // --- Writes to the terminal, from strace's log -------------------------------------------------
@@ -319,7 +332,8 @@ std::vector<Write> terminal_writes(const std::string& log_path) {
   std::ifstream log(log_path);
   std::string line;
   while (std::getline(log, line)) {
-    const std::size_t call = line.find("write(1,");
+    // strace -y names each descriptor's file: only the writes that reach the terminal count.
+    const std::size_t call = line.find("write(1</dev/pts/");
     const std::size_t result = line.rfind(" = ");
     if (call == std::string::npos || result == std::string::npos) {
       continue;
@@ -350,7 +364,7 @@ std::optional<Moves> menu_moves(const SoundServer& server, const std::string& st
   const std::string log = state_folder + "/strace.log";
   auto session = start_program(
       server, state_folder,
-      {"/usr/bin/strace", "-f", "-qq", "-ttt", "-s", "0", "-e", "trace=write", "-o", log});
+      {"/usr/bin/strace", "-f", "-qq", "-ttt", "-y", "-s", "0", "-e", "trace=write", "-o", log});
   if (!reach_main_menu(*session)) {
     return std::nullopt;
   }
@@ -423,15 +437,24 @@ FirstElement first_element(const std::string& recording_path) {
     end = i + 1;
   }
   end -= quiet;
-  ToneTimeline timeline(kRateHz);
-  const std::int64_t tick = timeline.tick_boundary(1);
-  element.ticks = std::max<std::int64_t>(
-      1, std::llround(static_cast<double>(end - start) / static_cast<double>(tick)));
-  const TimelineTone tone = timeline.add(kPitchHz, static_cast<int>(element.ticks), 0);
-  std::vector<float> reference(static_cast<std::size_t>(tone.end_sample - tone.start_sample));
-  timeline.render(tone.start_sample, reference);
   element.found = true;
   element.samples = end - start + 1;  // the closing zero belongs to the element too
+  // Rendered again at a place on the grid where it has the same length (tick boundaries are
+  // rounded to samples, so lengths of the same ticks differ by one sample here and there).
+  const ToneTimeline grid(kRateHz);
+  element.ticks =
+      std::max<std::int64_t>(1, std::llround(static_cast<double>(element.samples) /
+                                             static_cast<double>(grid.tick_boundary(1))));
+  std::int64_t tick = 0;
+  while (tick < 1000 &&
+         grid.tick_boundary(tick + element.ticks) - grid.tick_boundary(tick) != element.samples) {
+    ++tick;
+  }
+  ToneTimeline timeline(kRateHz);
+  const TimelineTone tone =
+      timeline.add(kPitchHz, static_cast<int>(element.ticks), grid.tick_boundary(tick));
+  std::vector<float> reference(static_cast<std::size_t>(tone.end_sample - tone.start_sample));
+  timeline.render(tone.start_sample, reference);
   for (std::size_t i = 0; i < reference.size(); ++i) {
     const auto at = static_cast<std::size_t>(start) + i;
     const float got = at < samples.size() ? samples[at] : 0.0f;
@@ -519,13 +542,17 @@ int run() {
   if (const auto ms = exit_milliseconds(*session)) {
     exits.push_back(*ms);
   }
-  for (int i = 0; i < 4; ++i) {
+  for (int i = 0; i < 8; ++i) {
     auto again = start_program(*server, state_folder);
-    if (reach_main_menu(*again)) {
-      again->pump_for(500ms);
-      if (const auto ms = exit_milliseconds(*again)) {
-        exits.push_back(*ms);
-      }
+    if (!reach_main_menu(*again)) {
+      std::fprintf(stderr, "exit run %d: no main menu\n%s\n", i, again->screen_text().c_str());
+      continue;
+    }
+    again->pump_for(500ms);
+    if (const auto ms = exit_milliseconds(*again)) {
+      exits.push_back(*ms);
+    } else {
+      std::fprintf(stderr, "exit run %d: did not end\n%s\n", i, again->screen_text().c_str());
     }
   }
   std::sort(exits.begin(), exits.end());

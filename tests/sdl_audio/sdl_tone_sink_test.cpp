@@ -176,8 +176,13 @@ TEST(SdlToneSink, TakesAndGivesBackOnlyTheAudioSubsystem) {
     RealClock clock;  // the device runs at its own, real pace
     const Opened<SdlToneSink> sink = SdlToneSink::open(clock);
     ASSERT_TRUE(sink) << sink.error();
-    EXPECT_NE(SDL_WasInit(SDL_INIT_AUDIO), 0u);
+    EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u);  // at rest from the start
     sink->play(1000, 1);  // the dummy driver still calls back at the device's pace
+    EXPECT_NE(SDL_WasInit(SDL_INIT_AUDIO), 0u);
+    sink->rest();
+    EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u);
+    EXPECT_NE(SDL_WasInit(SDL_INIT_EVENTS), 0u);
+    sink->play(1000, 1);
   }
   EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u);
   EXPECT_NE(SDL_WasInit(SDL_INIT_EVENTS), 0u);

@@ -29,10 +29,6 @@ Opened<SdlToneSink> SdlToneSink::open(Clock& waits) {
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   SDL_SetHint(SDL_HINT_AUDIO_DEVICE_APP_NAME, "Tavorin");
   SDL_SetHint(SDL_HINT_AUDIO_DEVICE_STREAM_NAME, "Morse");
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-    return Opened<SdlToneSink>::failed(SDL_GetError());
-  }
-  // From here on the sink owns one reference to the audio subsystem and gives it back.
   std::unique_ptr<SdlToneSink> sink(new SdlToneSink(waits));
   std::string error;
   if (!sink->open_device(error)) {
@@ -47,10 +43,15 @@ Opened<SdlToneSink> SdlToneSink::open(Clock& waits) {
 
 SdlToneSink::~SdlToneSink() {
   close_device();
-  SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
 bool SdlToneSink::open_device(std::string& error) {
+  // The sink holds one reference to SDL's audio subsystem while its device is open, and none
+  // at rest: a resting program keeps no connection to the sound server and no thread for it.
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+    error = SDL_GetError();
+    return false;
+  }
   SDL_AudioSpec wanted{};
   wanted.freq = kWantedRateHz;
   wanted.format = AUDIO_F32SYS;
@@ -64,6 +65,7 @@ bool SdlToneSink::open_device(std::string& error) {
   device_ = SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
   if (device_ == 0) {
     error = SDL_GetError();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return false;
   }
   sample_rate_hz_ = obtained.freq;
@@ -84,6 +86,7 @@ void SdlToneSink::close_device() {
     // Joins SDL's audio thread, so no callback can touch this object afterwards.
     SDL_CloseAudioDevice(device_);
     device_ = 0;
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
   }
 }
 
@@ -97,8 +100,7 @@ void SdlToneSink::play(int pitch_hz, int duration_ticks) {
     }
   }
   if (device_ == 0) {
-    const std::int64_t start = next_tick(waits_.now());
-    waits_.sleep_until(tick_start(start + std::max(duration_ticks, 1)));
+    wait_out_tone(waits_, duration_ticks, [](std::int64_t, int) {});
     return;
   }
   TimelineTone tone;

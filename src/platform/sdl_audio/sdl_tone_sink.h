@@ -21,11 +21,11 @@ namespace tavorin {
 // later one starts on the first boundary still to be played.
 //
 // The device is open only while the program sounds or times something: SDL keeps an open
-// device's thread and the sound server busy even while paused, so rest() closes it, and the
-// next play() opens it again. A freshly opened stream begins with kWakeLeadSeconds of silence
-// before its first tick boundary: a sound server wakes its suspended output for a new stream,
-// and what a waking output swallows is that silence, never the first element. One thread plays
-// at a time, as the program has only one.
+// device's thread and the sound server busy even while paused, so rest() closes it (and lets
+// SDL's audio subsystem go), and the next play() opens it again. A freshly opened stream begins
+// with kWakeLeadSeconds of silence before its first tick boundary: a sound server wakes its
+// suspended output for a new stream, and what a waking output swallows is that silence, never the
+// first element. One thread plays at a time, as the program has only one.
 class SdlToneSink final : public ToneSink {
  public:
   // Silence at the start of every stream, before its first tone's tick boundary.
@@ -33,9 +33,9 @@ class SdlToneSink final : public ToneSink {
 
   // Opens the audio device SDL's own variables choose (SDL_AUDIODRIVER and the rest) to learn
   // that it works, and lets it rest; or gives none with SDL's reason when no device opens.
-  // Initialises only SDL's audio subsystem, and gives it back on destruction, so other SDL
-  // users can come and go independently. `waits` is the clock play() waits on (a window's
-  // clock keeps the window answering); it must outlive the sink.
+  // Initialises only SDL's audio subsystem, while the device is open, and gives it back when
+  // the device closes, so other SDL users can come and go independently. `waits` is the clock
+  // play() waits on (a window's clock keeps the window answering); it must outlive the sink.
   static Opened<SdlToneSink> open(Clock& waits);
 
   ~SdlToneSink() override;
