@@ -608,7 +608,7 @@ int run() {
   }
   std::printf("The first element after the wait (parec on the sink's monitor):\n");
   if (element.found) {
-    row("length, and largest difference from its rendering",
+    row("length; largest difference from rendering",
         format("%.0f samples (%.0f ticks), ", static_cast<double>(element.samples),
                static_cast<double>(element.ticks)) +
             format("%.1g", element.largest_difference),

@@ -1,8 +1,9 @@
 #pragma once
 // The console run-time every screen stands on: an 80x25 text screen of character and
-// attribute bytes, colour strings, saved regions, batched output, keys with time-outs and the
-// last key, key handlers, the tone service and the way out. Screens see only this class; the
-// backends behind it (terminal, window, headless) are chosen once, in main.cpp.
+// attribute bytes, colour strings, saved regions, output shown all at once before each wait,
+// keys with time-outs and the last key, key handlers, the tone service and the way out.
+// Screens see only this class; the backends behind it (terminal, window, headless) are chosen
+// once, in main.cpp.
 
 #include <functional>
 #include <map>
