@@ -52,8 +52,9 @@ class LessonStudent {
 
   // What the message row (row 23, columns 2-76) showed at each training poll.
   std::vector<std::string> poll_messages;
-  // The screen each time one of `keys` was taken.
+  // The screen, and the clock, each time one of `keys` was taken.
   std::vector<View> key_views;
+  std::vector<Clock::Duration> key_times;
   // The screen at the first training poll.
   std::optional<View> first_poll_view;
   int stop_questions = 0;
@@ -82,6 +83,7 @@ class LessonStudent {
       return std::nullopt;
     }
     key_views.emplace_back(h_);
+    key_times.push_back(h_.clock.now());
     const int key = keys.front();
     keys.pop_front();
     return key;

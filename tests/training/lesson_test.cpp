@@ -2,12 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "exercises/exercise.h"
 #include "platform/cp850.h"
 #include "platform/key_codes.h"
+#include "platform/timer_ticks.h"
 #include "shell/main_menu.h"
 #include "support/morse_listener.h"
 #include "training/lesson_student.h"
@@ -259,6 +262,42 @@ TEST(Training, CountOneSendsEachCharacterOnceFollowedByTwoCharacterGaps) {
       std::vector<ToneRecord>(tones.begin(), tones.begin() + 5),
       (std::vector<ToneRecord>{
           {t, 1, 1000}, {t + 2, 1, 10}, {t + 4, 7, 1000}, {t + 12, 13, 10}, {t + 26, 13, 10}}));
+}
+
+// The whole training keeps the tick grid: each tone starts on the boundary after the previous
+// one ends, the 0.1 s key poll before each repetition costs exactly one tick more (it ends
+// 9.9 ms before the second boundary), and the lesson menu is back the moment the last gap
+// ends. Lesson 1 twice at 08: A 40 ticks, E 30, I 34, O 56, U 44, T 36, M 46 a repetition
+// (each tone and gap with its tick of alignment), 14 polls, less the alignment and the poll
+// that no repetition follows: 572 + 14 - 2 = 584 ticks from the first tone to the menu
+// (32.08 s), the first tone on the second boundary after the count's Enter. Without a sound
+// device the program promises this same figure.
+TEST(Training, LessonOneTwiceLastsTheTicksOfItsTonesAndPollsOnTheGrid) {
+  MainScreen m;
+  LessonStudent student(m.h);
+  student.keys = {key::kEnter, '2', key::kEnter, key::kEsc};
+  CW_STUDY(m.state, 1);
+  EXPECT_EQ(heard(m.h), "AAEEIIOOUUTTMM");
+  ASSERT_EQ(student.key_times.size(), 4u);
+  const Clock::Duration started = student.key_times[2];  // the count's Enter
+  const Clock::Duration back = student.key_times[3];     // the lesson menu's next key
+
+  const std::vector<ToneRecord>& tones = m.h.tones.tones();
+  ASSERT_FALSE(tones.empty());
+  EXPECT_EQ(tones.front().start_tick, next_tick(started + std::chrono::milliseconds(100)));
+  int polls = 0;
+  for (std::size_t i = 1; i < tones.size(); ++i) {
+    const std::int64_t gap =
+        tones[i].start_tick - (tones[i - 1].start_tick + tones[i - 1].duration_ticks);
+    // A poll comes before each repetition's first tone, after the two character gaps.
+    const bool after_poll = !tones[i - 1].audible() && i >= 2 && !tones[i - 2].audible();
+    EXPECT_EQ(gap, after_poll ? 2 : 1) << "tone " << i;
+    polls += after_poll ? 1 : 0;
+  }
+  EXPECT_EQ(polls, 13);
+  const std::int64_t end_tick = tones.back().start_tick + tones.back().duration_ticks;
+  EXPECT_EQ(end_tick - tones.front().start_tick, 584);
+  EXPECT_EQ(back, tick_start(end_tick));
 }
 
 // Esc is pressed at one training poll (counted from 0 over the whole run) and the stop
