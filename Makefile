@@ -38,8 +38,8 @@ test-asan:
 # inputs as well: the PCX files our generator draws (PCX loader, picture encoders), or the
 # real inputs under fuzz/corpus/<target>; the text decoders start from nothing.
 FUZZ_TARGETS := pcx text_input terminal_input picture field_entry
-fuzz_start_pcx := $(FUZZ_DIR)/pcx_seed_corpus
-fuzz_start_picture := $(FUZZ_DIR)/pcx_seed_corpus
+fuzz_start_pcx := $(FUZZ_DIR)/pcx_starting_inputs
+fuzz_start_picture := $(FUZZ_DIR)/pcx_starting_inputs
 fuzz_start_terminal_input := fuzz/corpus/terminal_input
 fuzz_start_field_entry := fuzz/corpus/field_entry
 # Seconds of each in the smoke run: about 35 s in all, with start-up.
