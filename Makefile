@@ -5,7 +5,13 @@ FUZZ_SECONDS ?= 600
 FUZZ_SMOKE_SECONDS ?= 20
 FUZZ_DIR := build/fuzz/fuzz
 
-.PHONY: all deps build run test test-dev test-asan install format fuzz fuzz-text fuzz-smoke fuzz-build bench clean
+# The web page is put together here: the program from the web preset, the page from web/, the
+# splash picture drawn by the native build's generator.
+WEB_SITE := build/web/site
+WEB_PORT ?= 8080
+
+.PHONY: all deps build run test test-dev test-asan test-web web web-run bench-web install format \
+        fuzz fuzz-text fuzz-smoke fuzz-build bench clean
 
 all: build
 
@@ -20,7 +26,7 @@ run: build
 	mkdir -p build/dev/run && cd build/dev/run && ../src/tavorin
 
 # The fuzz run goes first, so that the last lines are the sanitizer run's test summary.
-test: deps fuzz-smoke test-dev test-asan
+test: deps fuzz-smoke test-web test-dev test-asan
 
 test-dev:
 	cmake --preset dev >/dev/null
@@ -31,6 +37,33 @@ test-asan:
 	cmake --preset asan-ubsan >/dev/null
 	cmake --build --preset asan-ubsan -j $(JOBS)
 	ctest --preset asan-ubsan -j $(JOBS)
+
+web: deps
+	cmake --preset dev >/dev/null
+	cmake --build --preset dev -j $(JOBS) --target make_splash
+	cmake --preset web >/dev/null
+	cmake --build --preset web -j $(JOBS)
+	rm -rf $(WEB_SITE) && mkdir -p $(WEB_SITE)
+	cp web/* build/web/src/platform/web/tavorin.js build/web/src/platform/web/tavorin.wasm $(WEB_SITE)/
+	build/dev/tools/make_splash splash $(WEB_SITE)/TAVORIN.DRV vga16
+	@digest=$$(cat $(WEB_SITE)/* | sha256sum | cut -c1-16) && \
+	  sed -i "s/@SITE_DIGEST@/$$digest/" $(WEB_SITE)/sw.js
+	@echo "The site is in $(WEB_SITE)/"
+
+web-run: web
+	@echo "Tavorin is at http://127.0.0.1:$(WEB_PORT)/ (Ctrl-C stops the server)"
+	python3 -m http.server $(WEB_PORT) --bind 127.0.0.1 --directory $(WEB_SITE)
+
+# The browser tests' npm packages, as pinned in the lock file.
+tests/web/node_modules/.package-lock.json: tests/web/package-lock.json
+	cd tests/web && npm ci --no-audit --no-fund --loglevel=error
+
+test-web: web tests/web/node_modules/.package-lock.json
+	cmake --build --preset dev -j $(JOBS) --target render_screen
+	node tests/web/run_tests.mjs
+
+bench-web: web tests/web/node_modules/.package-lock.json
+	node tests/web/bench.mjs
 
 # The PCX fuzzer starts from the generated seeds and keeps what it finds in $(FUZZ_DIR)/corpus.
 fuzz-build: deps
