@@ -16,13 +16,13 @@
 // Resolves after `ms` milliseconds (never when negative) or, with `until_key`, at the first key;
 // also on anything that needs a repaint (a resize).
 EM_ASYNC_JS(void, page_wait, (double ms, int until_key),
-            { await Module.page.wait(ms, until_key != = 0); });
+            { await Module.page.wait(ms, until_key != 0); });
 
 // The next key event as "K<name>", "C<name>" (with Ctrl) or "T<text>" in `out`; its length,
 // or -1 when none is waiting.
 EM_JS(int, page_take_event, (char* out, int capacity), {
   const event = Module.page.takeEvent();
-  if (event == = null) {
+  if (event == null) {
     return -1;
   }
   return stringToUTF8(event, out, capacity);
@@ -42,7 +42,7 @@ EM_JS(void, page_paint, (const unsigned char* rgba, int width, int height),
 EM_JS(void, page_publish,
       (const unsigned char* cells, int row, int column, int cursor_shape, int showing_picture), {
         Module.page.publish(HEAPU8.slice(cells, cells + 4000), row, column, cursor_shape,
-                            showing_picture != = 0);
+                            showing_picture != 0);
       });
 
 EM_JS(void, page_end, (), { Module.page.end(); });
