@@ -93,7 +93,8 @@ function cp850Table() {
 
 // Opens the site in a new tab of `browser` at `width`x`height` CSS pixels, with the read-back
 // helpers installed before the page's own scripts run.
-export async function openSite(browser, url, { width = 800, height = 600 } = {}) {
+// `before`, when given, runs in the page before anything else (to take a browser feature away).
+export async function openSite(browser, url, { width = 800, height = 600, before = null } = {}) {
   const page = await browser.newPage();
   await page.setViewport({ width, height, deviceScaleFactor: 1 });
   const errors = [];
@@ -104,6 +105,9 @@ export async function openSite(browser, url, { width = 800, height = 600 } = {})
     }
   });
   page.errors = errors;
+  if (before !== null) {
+    await page.evaluateOnNewDocument(before);
+  }
   const table = cp850Table();
   await page.evaluateOnNewDocument((cp850) => {
     window.screenRows = () => {

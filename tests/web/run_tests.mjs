@@ -1,0 +1,266 @@
+// The web page in a real headless chromium: the program as a student meets it, its screen read
+// back through the page's read-back entry point and its canvas, its tones as scheduled on the
+// AudioContext's clock. The native headless run of the same keys (tools/render_screen) is the
+// reference for pixels and tones.
+import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+
+import {
+  kRoot, kSite, launch, openSite, readScreen, screenRows, serve, waitForText,
+} from './harness.mjs';
+
+const kRenderScreen = path.join(kRoot, 'build/dev/tools/render_screen');
+const kScratch = fs.mkdtempSync(path.join(os.tmpdir(), 'tavorin-web-test-'));
+
+// The timer's ticks laid out in frames at `rate`, as the sound timeline places them.
+function tickBoundary(tick, rate) {
+  const numerator = BigInt(tick) * BigInt(rate) * 65536n;
+  return Number((2n * numerator + 1193182n) / (2n * 1193182n));
+}
+
+// The native program's run of `script` on the headless console, started where the site's
+// splash picture is: its last screen as the window draws it, and the tones it asked for.
+function nativeRun(script, name) {
+  const png = path.join(kScratch, `${name}.png`);
+  const tones = path.join(kScratch, `${name}.tones`);
+  execFileSync(kRenderScreen, ['--keys', script, '--tones', tones, png], { cwd: kSite });
+  const list = fs.readFileSync(tones, 'utf8').trim().split('\n').filter(Boolean).map((line) => {
+    const [startTick, ticks, pitch] = line.split(' ').map(Number);
+    return { startTick, ticks, pitch };
+  });
+  return { png, tones: list };
+}
+
+// Compares the canvas with a PNG pixel by pixel inside the page, both decoded by the browser.
+async function canvasDiffersFrom(page, png) {
+  const encoded = fs.readFileSync(png).toString('base64');
+  return page.evaluate(async (base64) => {
+    const blob = await (await fetch(`data:image/png;base64,${base64}`)).blob();
+    const bitmap = await createImageBitmap(blob, { colorSpaceConversion: 'none', premultiplyAlpha: 'none' });
+    const scratch = new OffscreenCanvas(bitmap.width, bitmap.height);
+    const context = scratch.getContext('2d');
+    context.drawImage(bitmap, 0, 0);
+    const want = context.getImageData(0, 0, bitmap.width, bitmap.height).data;
+    const canvas = document.getElementById('canvas');
+    if (canvas.width !== bitmap.width || canvas.height !== bitmap.height) {
+      return `canvas ${canvas.width}x${canvas.height}, picture ${bitmap.width}x${bitmap.height}`;
+    }
+    const got = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+    let differing = 0;
+    let first = -1;
+    for (let i = 0; i < got.length; i += 4) {
+      if (got[i] !== want[i] || got[i + 1] !== want[i + 1] || got[i + 2] !== want[i + 2]) {
+        differing += 1;
+        if (first < 0) {
+          first = i / 4;
+        }
+      }
+    }
+    if (differing === 0) {
+      return null;
+    }
+    return `${differing} pixels differ, the first at (${first % canvas.width}, ${Math.floor(first / canvas.width)})`;
+  }, encoded);
+}
+
+async function waitForPicture(page, shown) {
+  await page.waitForFunction((want) => window.tavorinPage.readScreen().showingPicture === want,
+    { timeout: 10000, polling: 10 }, shown);
+}
+
+async function toneLog(page) {
+  return page.evaluate(() => window.tavorinPage.audio.log);
+}
+
+// Waits until the page has scheduled `count` tones and the last has played.
+async function waitForTones(page, count, timeout = 30000) {
+  await page.waitForFunction((n) => {
+    const audio = window.tavorinPage.audio;
+    return audio.log.length >= n && audio.position() >= audio.log[n - 1].end;
+  }, { timeout, polling: 50 }, count);
+}
+
+// The web page's tones against the native run's: the same tones in the same order, each on
+// the tick grid of the audio clock in exact frames, placed ahead of the clock, and spaced as
+// the native program spaced them wherever its calls followed each other directly.
+function checkTones(played, native) {
+  assert.deepEqual(played.map((t) => [t.pitch, t.ticks]), native.map((t) => [t.pitch, t.ticks]),
+    'pitch and length of every tone, in order');
+  for (const [i, tone] of played.entries()) {
+    assert.equal(tone.start, tickBoundary(tone.startTick, tone.rate), `tone ${i} starts on its tick`);
+    assert.equal(tone.end, tickBoundary(tone.startTick + tone.ticks, tone.rate), `tone ${i} ends on its tick`);
+    assert.ok(tone.start >= tone.scheduledAt, `tone ${i} was placed ahead of the audio clock`);
+    assert.equal(tone.audible, tone.pitch >= 20, `tone ${i} sounds unless below 20 Hz`);
+    if (i > 0) {
+      const nativeGap = native[i].startTick - native[i - 1].startTick;
+      if (nativeGap === native[i - 1].ticks + 1) {
+        assert.equal(tone.startTick - played[i - 1].startTick, nativeGap,
+          `tone ${i} follows tone ${i - 1} after one tick of alignment silence`);
+      } else {
+        assert.ok(tone.startTick - played[i - 1].startTick >= played[i - 1].ticks + 1,
+          `tone ${i} starts after tone ${i - 1}`);
+      }
+    }
+  }
+}
+
+async function startToMainMenu(page) {
+  await waitForText(page, 'Configuraçäo!');
+  await page.keyboard.type('1500');  // the fourth digit leaves the field
+  await waitForPicture(page, true);  // the splash picture, until a key
+  await page.keyboard.press('Enter');
+  await waitForText(page, 'Qual velocidade desejada');
+  await page.keyboard.type('08');
+  await waitForText(page, 'Letras:  A E I O U T M');
+}
+
+async function messageRow(page) {
+  return (await screenRows(page))[23];
+}
+
+const tests = [];
+const test = (name, body, options = {}) => tests.push({ name, body, options });
+
+test('starts with the tone dialog, shows the splash picture, then the main menu', async (page) => {
+  await waitForText(page, 'Configuraçäo!');
+  const rows = await screenRows(page);
+  assert.equal(rows[1].slice(10, 17), 'Tavorin');
+  assert.match(rows[12], /Qual a tonalidade desejada: 1000/);
+  assert.doesNotMatch(rows[7], /Sem som/);
+  await startToMainMenu(page);
+  const screen = await readScreen(page);
+  assert.equal(screen.attrs[8 * 80 + 11] & 0x0f, 14, 'menu title in yellow');
+  assert.equal((screen.attrs[8 * 80 + 11] >> 4) & 0x07, 1, 'on blue');
+  assert.equal(String.fromCodePoint(screen.chars[0]), '\u00da', 'the frame corner (0xDA)');
+});
+
+test('the canvas shows the main menu exactly as the native renderer draws it', async (page) => {
+  const native = nativeRun('1500<Enter>08', 'main_menu');
+  await startToMainMenu(page);
+  assert.equal(await canvasDiffersFrom(page, native.png), null);
+});
+
+test('F1 shows the splash picture as natively and gives the same screen back', async (page) => {
+  const menu = nativeRun('1500<Enter>08', 'menu_before_f1');
+  const splash = nativeRun('1500<Enter>08<F1>', 'f1_splash');
+  await startToMainMenu(page);
+  const before = await readScreen(page);
+  await page.keyboard.press('F1');
+  await waitForPicture(page, true);
+  assert.equal(await canvasDiffersFrom(page, splash.png), null);
+  await page.keyboard.press('Escape');
+  await waitForPicture(page, false);
+  const after = await readScreen(page);
+  assert.deepEqual(after.chars, before.chars);
+  assert.deepEqual(after.attrs, before.attrs);
+  assert.equal(await canvasDiffersFrom(page, menu.png), null);
+});
+
+test('named keys move the light bar; Esc and Sim end the program after the wipe', async (page) => {
+  await startToMainMenu(page);
+  const steps = [
+    ['End', 'Termina o Tavorin'],
+    ['ArrowLeft', 'Trans/Rec. de textos'],
+    ['Home', 'Letras:  A E I O U T M'],
+    ['ArrowRight', 'Letras:  B  D  V'],
+    ['ArrowDown', 'Letras:  R  G  N'],
+    ['ArrowUp', 'Letras:  B  D  V'],
+  ];
+  for (const [key, message] of steps) {
+    await page.keyboard.press(key);
+    await waitForText(page, message);
+    assert.match(await messageRow(page), new RegExp(message.replace(/[.*+?^${}()|[\]\\]/g, '\\$&')), key);
+  }
+  await page.keyboard.press('Escape');
+  await waitForText(page, 'Deseja realmente terminar o TAVORIN?');
+  await page.keyboard.type('s');
+  await page.waitForFunction(() => window.tavorinPage.ended, { timeout: 10000, polling: 10 });
+  const rows = await screenRows(page);
+  assert.ok(rows.every((row) => row.trim() === ''), 'the screen is left blank');
+  const message = await page.$eval('#message', (element) => [element.className, element.textContent]);
+  assert.equal(message[0], 'shown');
+  assert.match(message[1], /terminou/);
+});
+
+test("a lesson's training sends its characters on the audio clock's tick grid", async (page) => {
+  const native = nativeRun('1500<Enter>082<Enter>1<Enter>', 'lesson2');
+  await startToMainMenu(page);
+  await page.keyboard.type('2');
+  await waitForText(page, '2º Aula');
+  await page.keyboard.press('Enter');
+  await waitForText(page, 'Quantas vezes deseja que se repita?');
+  await page.keyboard.type('1');
+  await page.keyboard.press('Enter');
+  await waitForText(page, 'Pressione a tecla ESC para terminar o TREINAMENTO!!!');
+  await waitForTones(page, native.tones.length);
+  const played = await toneLog(page);
+  assert.ok(played.every((tone) => tone.pitch === 1500 || tone.pitch < 20), 'the chosen pitch');
+  checkTones(played, native.tones);
+});
+
+test('typed accented letters reach a field, also from an input method, and are sent', async (page) => {
+  // The native script's keys are all typed ahead: the first after the choice is swallowed, as a
+  // key typed within a tenth of a second of it is; the page types only once the field is open.
+  const script = '1500<Enter>08<End><Left><Enter><Enter>xçé<Enter>';
+  await startToMainMenu(page);
+  await page.keyboard.press('End');
+  await page.keyboard.press('ArrowLeft');
+  await page.keyboard.press('Enter');
+  await waitForText(page, 'Digitação tipo 1');
+  await page.keyboard.press('Enter');
+  await waitForText(page, 'Digite o texto p/ ser transmitido');
+  await page.keyboard.type('ç');  // no key of a US layout: comes as text, as from a phone
+  // A dead key and its letter, as an input method composes them.
+  await page.evaluate(() => {
+    const input = document.getElementById('input');
+    input.dispatchEvent(new CompositionEvent('compositionstart', { data: '' }));
+    input.dispatchEvent(new CompositionEvent('compositionend', { data: 'é' }));
+  });
+  await page.waitForFunction(() => window.screenRows()[12].includes('çé'), { timeout: 5000, polling: 10 })
+    .catch(async () => assert.fail(`the field shows: ${(await screenRows(page))[12]}`));
+  await page.keyboard.press('Enter');
+  const native = nativeRun(script, 'text_practice');
+  await waitForTones(page, native.tones.length);
+  checkTones(await toneLog(page), native.tones);
+});
+
+test('without audio the program runs and says so on the start lines', async (page) => {
+  await waitForText(page, 'Sem som: este navegador não toca áudio.');
+  assert.equal((await screenRows(page))[7].slice(10, 50).trim(), 'Sem som: este navegador não toca áudio.');
+  await startToMainMenu(page);
+}, { noAudio: true });
+
+async function main() {
+  const server = await serve();
+  const browser = await launch();
+  let failed = 0;
+  try {
+    for (const { name, body, options } of tests) {
+      const page = await openSite(browser, server.url, {
+        before: options.noAudio ? () => { delete window.AudioContext; delete window.webkitAudioContext; } : null,
+      });
+      const started = Date.now();
+      try {
+        await body(page);
+        assert.deepEqual(page.errors, [], 'no errors on the page');
+        console.log(`ok    ${name} (${Date.now() - started} ms)`);
+      } catch (error) {
+        failed += 1;
+        console.log(`FAIL  ${name}\n${error.stack || error}`);
+      } finally {
+        await page.close();
+      }
+    }
+  } finally {
+    await browser.close();
+    server.close();
+    fs.rmSync(kScratch, { recursive: true, force: true });
+  }
+  console.log(failed === 0 ? `All ${tests.length} browser tests passed` : `${failed} of ${tests.length} browser tests failed`);
+  process.exit(failed === 0 ? 0 : 1);
+}
+
+await main();
