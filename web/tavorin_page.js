@@ -91,6 +91,7 @@ class TavorinPage {
     this.cursor = { row: 0, column: 0, shape: 0 };
     this.showingPicture = false;
     this.paints = 0;
+    this.firstPaintMs = null;  // since the page began to load
     this.ended = false;
     this.onEnd = null;
     this.listen();
@@ -122,16 +123,32 @@ class TavorinPage {
     return [Math.floor(this.screen.clientWidth * ratio), Math.floor(this.screen.clientHeight * ratio)];
   }
 
-  paint(rgba, width, height) {
+  // The rectangle (x, y, w, h) of a frame of width x height pixels; a new size repaints all.
+  paint(rgba, width, height, x, y, w, h) {
+    const ratio = window.devicePixelRatio || 1;
+    const cssWidth = `${width / ratio}px`;
+    if (this.canvas.style.width !== cssWidth) {
+      this.canvas.style.width = cssWidth;
+      this.canvas.style.height = `${height / ratio}px`;
+    }
     if (this.canvas.width !== width || this.canvas.height !== height) {
       this.canvas.width = width;
       this.canvas.height = height;
+      x = 0;
+      y = 0;
+      w = width;
+      h = height;
     }
-    const ratio = window.devicePixelRatio || 1;
-    this.canvas.style.width = `${width / ratio}px`;
-    this.canvas.style.height = `${height / ratio}px`;
-    this.context2d.putImageData(new ImageData(new Uint8ClampedArray(rgba), width, height), 0, 0);
+    const part = new ImageData(w, h);
+    for (let row = 0; row < h; ++row) {
+      const from = ((y + row) * width + x) * 4;
+      part.data.set(rgba.subarray(from, from + w * 4), row * w * 4);
+    }
+    this.context2d.putImageData(part, x, y);
     this.paints += 1;
+    if (this.firstPaintMs === null) {
+      this.firstPaintMs = performance.now();
+    }
   }
 
   publish(cells, row, column, shape, showingPicture) {

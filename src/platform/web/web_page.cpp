@@ -6,6 +6,7 @@
 #include <array>
 #include <chrono>
 #include <cmath>
+#include <cstring>
 #include <string_view>
 
 #include "console/console.h"
@@ -35,8 +36,12 @@ EM_JS(void, page_frame_area, (int* width, int* height), {
   HEAP32[height >> 2] = area[1];
 });
 
-EM_JS(void, page_paint, (const unsigned char* rgba, int width, int height),
-      { Module.page.paint(HEAPU8.subarray(rgba, rgba + width * height * 4), width, height); });
+// Puts the rectangle (x, y, w, h) of the frame `rgba` (width x height) on the canvas.
+EM_JS(void, page_paint,
+      (const unsigned char* rgba, int width, int height, int x, int y, int w, int h), {
+        Module.page.paint(HEAPU8.subarray(rgba, rgba + width * height * 4), width, height, x, y, w,
+                          h);
+      });
 
 // What the screen holds, for the page's read-back: 2000 cells of character then attribute.
 EM_JS(void, page_publish,
@@ -76,11 +81,13 @@ void WebPage::present(const CellGrid& cells, const CursorState& cursor) {
   cells_ = cells;
   cursor_ = cursor;
   picture_.reset();
+  frames_.clear();
   dirty_ = true;
 }
 
 void WebPage::show_picture(const RgbImage& picture) {
   picture_ = picture;
+  frames_.clear();
   dirty_ = true;
 }
 
@@ -135,31 +142,94 @@ void WebPage::take_events() {
         keys_.push_back(code);
       }
     } else if (text[0] == 'R') {
-      dirty_ = true;  // the canvas changed size
+      frames_.clear();  // the canvas may have changed size
+      dirty_ = true;
     } else if (const std::optional<int> code = key_for_named_key(text.substr(1), text[0] == 'C')) {
       keys_.push_back(*code);
     }
   }
 }
 
+std::shared_ptr<const WebPage::Frame> WebPage::frame_for(BlinkPhase phase, int width, int height) {
+  for (const std::shared_ptr<const Frame>& frame : frames_) {
+    if (frame->phase == phase && frame->width == width && frame->height == height) {
+      return frame;
+    }
+  }
+  const RgbImage source = picture_ ? *picture_ : render_text(cells_, cursor_, phase);
+  const RgbImage shown = fit_to_window(source, width, height);
+  auto made = std::make_shared<Frame>();
+  Frame& frame = *made;
+  frame.phase = phase;
+  frame.width = shown.width;
+  frame.height = shown.height;
+  frame.rgba.resize(shown.pixels.size() * 4);
+  for (std::size_t i = 0; i < shown.pixels.size(); ++i) {
+    const std::uint32_t pixel = shown.pixels[i];
+    frame.rgba[4 * i] = static_cast<std::uint8_t>(pixel >> 16);
+    frame.rgba[4 * i + 1] = static_cast<std::uint8_t>(pixel >> 8);
+    frame.rgba[4 * i + 2] = static_cast<std::uint8_t>(pixel);
+    frame.rgba[4 * i + 3] = 0xFF;
+  }
+  frames_.push_back(made);
+  return made;
+}
+
 void WebPage::repaint() {
   dirty_ = false;
   painted_phase_ = blink_phase_at(now());
-  const RgbImage frame = picture_ ? *picture_ : render_text(cells_, cursor_, painted_phase_);
   int area_width = 0;
   int area_height = 0;
   page_frame_area(&area_width, &area_height);
   const PixelRect monitor = monitor_rect(std::max(area_width, 1), std::max(area_height, 1));
-  const RgbImage shown = fit_to_window(frame, monitor.width, monitor.height);
-  rgba_.resize(shown.pixels.size() * 4);
-  for (std::size_t i = 0; i < shown.pixels.size(); ++i) {
-    const std::uint32_t pixel = shown.pixels[i];
-    rgba_[4 * i] = static_cast<std::uint8_t>(pixel >> 16);
-    rgba_[4 * i + 1] = static_cast<std::uint8_t>(pixel >> 8);
-    rgba_[4 * i + 2] = static_cast<std::uint8_t>(pixel);
-    rgba_[4 * i + 3] = 0xFF;
+  const std::shared_ptr<const Frame> shown =
+      frame_for(picture_ ? BlinkPhase{} : painted_phase_, monitor.width, monitor.height);
+  const Frame& frame = *shown;
+
+  // Only the rows and columns that differ from the canvas go to it: a blink is a few cells.
+  int top = 0;
+  int bottom = frame.height;
+  int left = 0;
+  int right = frame.width;
+  if (painted_ != nullptr && painted_->width == frame.width && painted_->height == frame.height) {
+    const std::vector<std::uint8_t>& before = painted_->rgba;
+    const auto stride = static_cast<std::size_t>(frame.width) * 4;
+    auto row_differs = [&](int y) {
+      const std::size_t at = static_cast<std::size_t>(y) * stride;
+      return std::memcmp(frame.rgba.data() + at, before.data() + at, stride) != 0;
+    };
+    auto pixel_differs = [&](std::size_t at, int x) {
+      const std::size_t pixel = at + 4 * static_cast<std::size_t>(x);
+      return std::memcmp(frame.rgba.data() + pixel, before.data() + pixel, 4) != 0;
+    };
+    while (top < bottom && !row_differs(top)) {
+      ++top;
+    }
+    while (bottom > top && !row_differs(bottom - 1)) {
+      --bottom;
+    }
+    left = frame.width;
+    right = 0;
+    for (int y = top; y < bottom; ++y) {
+      const std::size_t at = static_cast<std::size_t>(y) * stride;
+      for (int x = 0; x < left; ++x) {
+        if (pixel_differs(at, x)) {
+          left = x;
+          break;
+        }
+      }
+      for (int x = frame.width - 1; x >= right; --x) {
+        if (pixel_differs(at, x)) {
+          right = x + 1;
+          break;
+        }
+      }
+    }
   }
-  page_paint(rgba_.data(), shown.width, shown.height);
+  if (top < bottom && left < right) {
+    page_paint(frame.rgba.data(), frame.width, frame.height, left, top, right - left, bottom - top);
+    painted_ = shown;
+  }
 
   std::array<std::uint8_t, 2 * kScreenRows * kScreenColumns> published{};
   for (std::size_t i = 0; i < cells_.size(); ++i) {

@@ -8,6 +8,7 @@
 // on a screen that does not blink.
 
 #include <deque>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -55,8 +56,17 @@ class WebPage final : public Display, public KeySource {
   void end();
 
  private:
+  // One frame as the canvas takes it, RGBA row by row.
+  struct Frame {
+    BlinkPhase phase{};
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint8_t> rgba;
+  };
+
   void take_events();
   void repaint();
+  std::shared_ptr<const Frame> frame_for(BlinkPhase phase, int width, int height);
 
   WebPageClock clock_{*this};
   double origin_ms_ = 0;
@@ -67,7 +77,10 @@ class WebPage final : public Display, public KeySource {
   bool dirty_ = true;
   BlinkPhase painted_phase_{};
   std::deque<int> keys_;
-  std::vector<std::uint8_t> rgba_;  // the last frame as the canvas takes it
+  // The frames of the screen at hand, one per blink phase met: a blinking screen repaints by
+  // alternating between them. Emptied by every change.
+  std::vector<std::shared_ptr<const Frame>> frames_;
+  std::shared_ptr<const Frame> painted_;  // what the canvas shows
 };
 
 }  // namespace tavorin
