@@ -9,6 +9,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev libvterm-dev
   seabios console-setup-linux libsixel-dev
   clang libclang-rt-dev clang-format-16
+  emscripten chromium
 )
 
 missing=()
@@ -17,6 +18,12 @@ for package in "${packages[@]}"; do
     missing+=("$package")
   fi
 done
+
+# The browser tests run under node with npm's packages. A node from elsewhere (with its own npm)
+# will do; Debian's is installed only where there is none, as it conflicts with such packages.
+if ! command -v node >/dev/null || ! command -v npm >/dev/null; then
+  missing+=(nodejs npm)
+fi
 
 if [ ${#missing[@]} -eq 0 ]; then
   exit 0

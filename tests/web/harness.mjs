@@ -48,13 +48,14 @@ export async function serve(root = kSite) {
   return { url: `http://127.0.0.1:${server.address().port}/`, close: () => server.close() };
 }
 
-// Debian's chromium, headless, in a profile of its own that is removed afterwards.
-export async function launch() {
+// Debian's chromium, headless, in a profile of its own that is removed afterwards. Audio plays
+// without a gesture unless `autoplay` names another policy.
+export async function launch({ autoplay = 'no-user-gesture-required' } = {}) {
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'tavorin-chromium-'));
   const args = [
     '--disable-gpu', '--no-first-run', '--disable-background-networking',
     '--disable-component-update', '--disable-sync', `--user-data-dir=${profile}`,
-    '--autoplay-policy=no-user-gesture-required',
+    `--autoplay-policy=${autoplay}`,
   ];
   if (process.getuid && process.getuid() === 0) {
     args.push('--no-sandbox');  // chromium's sandbox refuses to run as root

@@ -231,17 +231,55 @@ test('without audio the program runs and says so on the start lines', async (pag
   await waitForText(page, 'Sem som: este navegador não toca áudio.');
   assert.equal((await screenRows(page))[7].slice(10, 50).trim(), 'Sem som: este navegador não toca áudio.');
   await startToMainMenu(page);
-}, { noAudio: true });
+}, { before: () => { delete window.AudioContext; delete window.webkitAudioContext; } });
+
+test('audio starts with the first key, as browsers want a gesture first', async (page) => {
+  await waitForText(page, 'Configuraçäo!');
+  await page.waitForFunction(() => window.tavorinPage.audio.context.state === 'suspended', { timeout: 5000 });
+  assert.doesNotMatch((await screenRows(page))[7], /Sem som/, 'audio is there, only not started');
+  assert.equal(await page.evaluate(() => window.tavorinPage.audio.runningRate()), 0);
+  await page.keyboard.type('1');
+  await page.waitForFunction(() => window.tavorinPage.audio.runningRate() > 0, { timeout: 5000, polling: 10 });
+  await page.keyboard.type('500');
+  await waitForPicture(page, true);
+  await page.keyboard.press('Enter');
+  await waitForText(page, 'Qual velocidade desejada');
+  await page.keyboard.type('08');
+  await waitForText(page, 'Letras:  A E I O U T M');
+  await page.keyboard.type('2');
+  await waitForText(page, '2º Aula');
+  await page.keyboard.press('Enter');
+  await waitForText(page, 'Quantas vezes deseja que se repita?');
+  await page.keyboard.type('1');
+  await page.keyboard.press('Enter');
+  await waitForTones(page, 1);
+  const [first] = await toneLog(page);
+  assert.equal(first.audible, true, 'the first tone after the start sounds');
+}, {
+  // Headless chromium lets any page play: a context that starts suspended stands for a
+  // browser that waits for a gesture.
+  before: () => {
+    const Real = window.AudioContext;
+    window.AudioContext = class extends Real {
+      constructor(options) {
+        super(options);
+        this.suspend();
+      }
+    };
+  },
+});
 
 async function main() {
   const server = await serve();
-  const browser = await launch();
+  const browsers = new Map();
   let failed = 0;
   try {
     for (const { name, body, options } of tests) {
-      const page = await openSite(browser, server.url, {
-        before: options.noAudio ? () => { delete window.AudioContext; delete window.webkitAudioContext; } : null,
-      });
+      const autoplay = options.autoplay || 'no-user-gesture-required';
+      if (!browsers.has(autoplay)) {
+        browsers.set(autoplay, await launch({ autoplay }));
+      }
+      const page = await openSite(browsers.get(autoplay), server.url, { before: options.before || null });
       const started = Date.now();
       try {
         await body(page);
@@ -255,7 +293,9 @@ async function main() {
       }
     }
   } finally {
-    await browser.close();
+    for (const browser of browsers.values()) {
+      await browser.close();
+    }
     server.close();
     fs.rmSync(kScratch, { recursive: true, force: true });
   }
