@@ -269,6 +269,26 @@ test('audio starts with the first key, as browsers want a gesture first', async 
   },
 });
 
+test('the site installs as an app and, once loaded, starts again without a network', async (page) => {
+  await waitForText(page, 'Configuraçäo!');
+  await page.evaluate(async () => {
+    await navigator.serviceWorker.ready;
+  });
+  const session = await page.createCDPSession();
+  const { installabilityErrors } = await session.send('Page.getInstallabilityErrors');
+  await session.detach();
+  assert.deepEqual(installabilityErrors, []);
+  await page.setOfflineMode(true);
+  try {
+    await page.reload();
+    await waitForText(page, 'Configuraçäo!');
+    await page.keyboard.press('Enter');
+    await waitForPicture(page, true);  // the splash picture came from the cache too
+  } finally {
+    await page.setOfflineMode(false);
+  }
+});
+
 async function main() {
   const server = await serve();
   const browsers = new Map();
