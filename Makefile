@@ -10,7 +10,8 @@ FUZZ_DIR := build/fuzz/fuzz
 WEB_SITE := build/web/site
 WEB_PORT ?= 8080
 
-.PHONY: all deps build run test test-dev test-asan test-web web web-run bench-web install format \
+.PHONY: all deps build run test test-dev test-asan test-package test-web web web-run bench-web \
+        install deb format format-check \
         fuzz fuzz-text fuzz-smoke fuzz-build bench clean
 
 all: build
@@ -26,7 +27,7 @@ run: build
 	mkdir -p build/dev/run && cd build/dev/run && ../src/tavorin
 
 # The fuzz run goes first, so that the last lines are the sanitizer run's test summary.
-test: deps fuzz-smoke test-web test-dev test-asan
+test: deps format-check fuzz-smoke test-web test-dev test-asan
 
 test-dev:
 	cmake --preset dev >/dev/null
@@ -44,7 +45,7 @@ web: deps
 	cmake --preset web >/dev/null
 	cmake --build --preset web -j $(JOBS)
 	rm -rf $(WEB_SITE) && mkdir -p $(WEB_SITE)
-	cp web/* build/web/src/platform/web/tavorin.js build/web/src/platform/web/tavorin.wasm $(WEB_SITE)/
+	cp web/* build/web/src/tavorin.js build/web/src/tavorin.wasm $(WEB_SITE)/
 	build/dev/tools/make_splash splash $(WEB_SITE)/TAVORIN.DRV vga16
 	@digest=$$(cat $(WEB_SITE)/* | sha256sum | cut -c1-16) && \
 	  sed -i "s/@SITE_DIGEST@/$$digest/" $(WEB_SITE)/sw.js
@@ -99,11 +100,28 @@ install: deps
 	cmake --build --preset release -j $(JOBS)
 	cmake --install build/release
 
+# The Debian package, tavorin_<version>_<arch>.deb in build/deb/, built by dpkg-buildpackage from
+# a copy of the source there so that the tree stays clean.
+deb: deps
+	JOBS=$(JOBS) scripts/build-deb.sh
+
+# Builds the package and checks it with lintian; apart from `make test`, as it takes a minute.
+test-package: deb
+	scripts/test-package.sh
+
 bench: build
 	build/dev/bench/tavorin_bench
 
 format:
 	git ls-files '*.cpp' '*.h' | xargs clang-format-16 -i
+
+# Fails with the list of tracked sources that `make format` would change.
+format-check: deps
+	@unformatted=$$(git ls-files '*.cpp' '*.h' | xargs clang-format-16 --dry-run --Werror 2>&1 \
+	  | sed -n 's/^\([^:]*\):[0-9]*:[0-9]*: error: .*/\1/p' | sort -u); \
+	if [ -n "$$unformatted" ]; then \
+	  echo "These files are not formatted (run make format):"; echo "$$unformatted"; exit 1; \
+	fi
 
 clean:
 	rm -rf build

@@ -2,6 +2,9 @@
 function(tavorin_set_options target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wshadow -Wconversion
                                            -Wno-sign-conversion)
+  if(TAVORIN_WERROR)
+    target_compile_options(${target} PRIVATE -Werror)
+  endif()
   if(TAVORIN_SANITIZE)
     target_compile_options(${target} PRIVATE -fsanitize=address,undefined
                                              -fno-sanitize-recover=all -fno-omit-frame-pointer)

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "console/file_services.h"
+#include "native/video_adapter.h"
 #include "splash/graphics_drivers.h"
 #include "splash/pcx_loader.h"
-#include "splash/video_adapter.h"
 
 namespace {
 

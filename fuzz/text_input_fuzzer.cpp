@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "console/cp850.h"
+#include "platform/cp850.h"
 #include "platform/terminal/picture_encoding.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

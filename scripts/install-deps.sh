@@ -9,6 +9,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev libvterm-dev
   seabios console-setup-linux libsixel-dev
   clang libclang-rt-dev clang-format-16
+  debhelper dpkg-dev lintian appstream desktop-file-utils man-db groff-base
   emscripten chromium
 )
 

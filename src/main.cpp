@@ -8,19 +8,18 @@
 #include <cstring>
 #include <memory>
 #include <optional>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "console/console.h"
-#include "console/cp850.h"
-#include "platform/headless/clocked_tone_sink.h"
+#include "platform/cp850.h"
 #include "platform/host/error_log.h"
 #include "platform/host/real_clock.h"
+#include "platform/host/silent_tone_sink.h"
 #include "platform/sdl_audio/sdl_tone_sink.h"
 #include "platform/sdl_window/sdl_window.h"
 #include "platform/terminal/terminal_backend.h"
-#include "shell/program_state.h"
+#include "program/program_state.h"
 #include "shell/tavorin.h"
 #include "splash/splash_screen.h"
 
@@ -32,6 +31,95 @@ constexpr const char* kUsage =
     "  --window   abre o Tavorin numa janela própria\n"
     "  --help     mostra esta ajuda\n"
     "  --version  mostra a versão\n";
+
+// What the command line asks for: a run (in the window or not), or an exit with `status`
+// once the help or version is printed or an unknown option reported.
+struct Options {
+  bool want_window = false;
+  std::optional<int> exit_status;
+};
+
+Options read_options(int argc, char** argv) {
+  Options options;
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--window") == 0) {
+      options.want_window = true;
+    } else if (std::strcmp(argv[i], "--help") == 0) {
+      std::fputs(kUsage, stdout);
+      options.exit_status = 0;
+      return options;
+    } else if (std::strcmp(argv[i], "--version") == 0) {
+      std::puts("tavorin " TAVORIN_VERSION);  // the release, from debian/changelog
+      options.exit_status = 0;
+      return options;
+    } else {
+      std::fprintf(stderr, "tavorin: opção desconhecida: %s\n%s", argv[i], kUsage);
+      options.exit_status = 2;
+      return options;
+    }
+  }
+  return options;
+}
+
+// The display and keyboard the program runs on, and the clock its waits go through.
+struct Screen {
+  std::unique_ptr<tavorin::SdlWindow> window;
+  std::unique_ptr<tavorin::TerminalBackend> terminal;
+  tavorin::Display* display = nullptr;
+  tavorin::KeySource* keys = nullptr;
+  tavorin::Clock* clock = nullptr;
+};
+
+// Opens the window or the terminal; on failure gives the reason in `error`.
+std::optional<Screen> open_screen(bool use_window, tavorin::RealClock& real_clock,
+                                  std::string& error) {
+  using namespace tavorin;
+  Screen screen;
+  if (use_window) {
+    Opened<SdlWindow> window = SdlWindow::open();
+    if (!window) {
+      error = window.error();
+      return std::nullopt;
+    }
+    screen.window = window.take();
+    screen.display = screen.window.get();
+    screen.keys = screen.window.get();
+    screen.clock = &screen.window->clock();  // every wait keeps the window answering
+  } else {
+    Opened<TerminalBackend> terminal = TerminalBackend::open(real_clock);
+    if (!terminal) {
+      error = terminal.error();
+      return std::nullopt;
+    }
+    screen.terminal = terminal.take();
+    screen.display = screen.terminal.get();
+    screen.keys = screen.terminal.get();
+    screen.clock = &real_clock;
+  }
+  return screen;
+}
+
+// The sound device, or where none opens the silent sink that keeps the timing.
+struct Sound {
+  std::unique_ptr<tavorin::SdlToneSink> device;
+  std::optional<tavorin::SilentToneSink> silent;
+  tavorin::ToneSink* tones = nullptr;
+};
+
+// A sound library's messages land in the log, never on the screen.
+std::unique_ptr<Sound> open_sound(tavorin::Clock& clock) {
+  using namespace tavorin;
+  auto sound = std::make_unique<Sound>();
+  Opened<SdlToneSink> device = SdlToneSink::open(clock);
+  if (device) {
+    sound->device = device.take();
+    sound->tones = sound->device.get();
+  } else {
+    std::fprintf(stderr, "tavorin: no sound: %s\n", device.error().c_str());
+    sound->tones = &sound->silent.emplace(clock);
+  }
+  return sound;
+}
 
 // The start lines that say the program runs without sound, and where the reason is.
 std::vector<std::string> no_sound_notice(const std::string& log_path) {
@@ -45,84 +133,47 @@ std::vector<std::string> no_sound_notice(const std::string& log_path) {
   return lines;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+// The program on the console the backends make, until the student leaves it.
+int run(const Screen& screen, const Sound& sound, const std::string& log_path) {
   using namespace tavorin;
-  bool want_window = false;
-  for (int i = 1; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--window") == 0) {
-      want_window = true;
-    } else if (std::strcmp(argv[i], "--help") == 0) {
-      std::fputs(kUsage, stdout);
-      return 0;
-    } else if (std::strcmp(argv[i], "--version") == 0) {
-      std::puts("tavorin 1.01");
-      return 0;
-    } else {
-      std::fprintf(stderr, "tavorin: opção desconhecida: %s\n%s", argv[i], kUsage);
-      return 2;
-    }
-  }
-  // Started from a desktop launcher there is no terminal: the window opens by itself.
-  const bool use_window = want_window || !isatty(STDIN_FILENO);
-
-  // What the student must read goes to the standard error found at start, kept aside before
-  // standard error is sent to the log.
-  const int student_stderr = dup(STDERR_FILENO);
-  const std::string log_path = redirect_stderr_to_log();
-  auto tell_student = [&](const char* what) {
-    dprintf(student_stderr >= 0 ? student_stderr : STDERR_FILENO, "tavorin: %s\n", what);
-    std::fprintf(stderr, "tavorin: %s\n", what);
-  };
-
-  // The display and keyboard first, so that their signal handlers are the ones in force.
-  RealClock real_clock;
-  std::unique_ptr<SdlWindow> window;
-  std::unique_ptr<TerminalBackend> terminal;
-  Display* display = nullptr;
-  KeySource* keys = nullptr;
-  Clock* clock = &real_clock;
-  if (use_window) {
-    std::string error;
-    window = SdlWindow::open(error);
-    if (window == nullptr) {
-      tell_student(error.c_str());
-      return 1;
-    }
-    display = window.get();
-    keys = window.get();
-    clock = &window->clock();  // every wait keeps the window answering
-  } else {
-    try {
-      terminal = TerminalBackend::open(real_clock);
-    } catch (const std::exception& e) {
-      tell_student(e.what());
-      return 1;
-    }
-    display = terminal.get();
-    keys = terminal.get();
-  }
-
-  // A sound library's messages land in the log, never on the screen.
-  std::string sound_error;
-  std::unique_ptr<SdlToneSink> sound = SdlToneSink::open(*clock, sound_error);
-  std::optional<ClockedToneSink> silent;
-  ToneSink* tones = sound.get();
-  if (tones == nullptr) {
-    std::fprintf(stderr, "tavorin: no sound: %s\n", sound_error.c_str());
-    tones = &silent.emplace(*clock);
-  }
-
-  Console console(*display, *keys, *clock, *tones);
+  Console console(*screen.display, *screen.keys, *screen.clock, *sound.tones);
   ProgramState state(console);
-  if (sound == nullptr) {
+  if (sound.device == nullptr) {
     state.start_notices = no_sound_notice(log_path);
   }
   detect_video_adapter(state);
   try {
     TAVORIN(state);
   } catch (const QuitProgram&) {
-    return 0;
   }
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  using namespace tavorin;
+  const Options options = read_options(argc, argv);
+  if (options.exit_status) {
+    return *options.exit_status;
+  }
+  // Started from a desktop launcher there is no terminal: the window opens by itself.
+  const bool use_window = options.want_window || !isatty(STDIN_FILENO);
+
+  // What the student must read goes to the standard error found at start, kept aside before
+  // standard error is sent to the log.
+  const int student_stderr = dup(STDERR_FILENO);
+  const std::string log_path = redirect_stderr_to_log();
+
+  // The display and keyboard first, so that their signal handlers are the ones in force.
+  RealClock real_clock;
+  std::string error;
+  const std::optional<Screen> screen = open_screen(use_window, real_clock, error);
+  if (!screen) {
+    dprintf(student_stderr >= 0 ? student_stderr : STDERR_FILENO, "tavorin: %s\n", error.c_str());
+    std::fprintf(stderr, "tavorin: %s\n", error.c_str());
+    return 1;
+  }
+  const std::unique_ptr<Sound> sound = open_sound(*screen->clock);
+  return run(*screen, *sound, log_path);
 }

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Extracts the glyphs that code page 850 has and code page 437 lacks into C++ data.
 
-The PC's ROM font (src/native/vga_fonts.cpp) is code page 437; code page 850 puts accented
+The PC's ROM font (src/platform/vga_fonts.cpp) is code page 437; code page 850 puts accented
 capitals and other Latin-1 signs at 47 of its places. Their 8x16 glyphs come from Debian's
 console-setup-linux package (/usr/share/consolefonts/Uni2-VGA16.psf.gz, an 8x16 PSF font in
 the VGA style with a Unicode table), found through that table by the character's code point.
@@ -18,8 +18,8 @@ ROOT = Path(__file__).resolve().parent.parent
 
 
 def cp850_table():
-    """kCp850ToUnicode as written in src/console/cp850.h, the program's one definition."""
-    text = (ROOT / "src/console/cp850.h").read_text()
+    """kCp850ToUnicode as written in src/platform/cp850.h, the program's one definition."""
+    text = (ROOT / "src/platform/cp850.h").read_text()
     body = text[text.index("kCp850ToUnicode = {"):]
     body = body[:body.index("};")]
     values = [int(v, 16) for v in re.findall(r"0x([0-9A-Fa-f]{4})", body)]

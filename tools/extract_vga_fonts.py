@@ -6,7 +6,7 @@ tables are in the public domain and have the shapes of the standard PC ROM fonts
 found by the glyph of a known character rather than at a fixed offset, so a rebuilt BIOS with
 another layout still works.
 
-Usage: tools/extract_vga_fonts.py [BIOS] > src/native/vga_fonts.cpp
+Usage: tools/extract_vga_fonts.py [BIOS] > src/platform/vga_fonts.cpp
 """
 import sys
 
@@ -52,7 +52,7 @@ def main():
     print("// (/usr/share/seabios/vgabios-stdvga.bin; its font tables are in the public domain).")
     print("// Do not edit by hand: run the tool again.")
     print("// clang-format off")
-    print('#include "native/vga_fonts.h"')
+    print('#include "platform/vga_fonts.h"')
     print()
     print("namespace tavorin {")
     print()

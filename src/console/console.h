@@ -17,10 +17,6 @@
 
 namespace tavorin {
 
-// Thrown by Console::quit() and caught in main(), so that every backend is restored on the
-// way out by its destructor.
-struct QuitProgram {};
-
 // A saved region: for each cell, row by row, the character byte then the attribute byte.
 using ScreenImage = std::string;
 

@@ -2,10 +2,23 @@
 
 #include <algorithm>
 
-#include "console/key_codes.h"
+#include "platform/key_codes.h"
 
 namespace tavorin {
 namespace {
+
+enum class FieldLook { kShown, kEditing };
+
+// A field's colours: its own colour string over the current colours when it has one; else the
+// current colours while it is only shown, and the enhanced colour in both slots while it is
+// edited.
+ColorState field_colors(const Console& console, const FieldOptions& options, FieldLook look) {
+  const ColorState current = console.color();
+  if (!options.color_string.empty()) {
+    return apply_color_string(current, options.color_string);
+  }
+  return look == FieldLook::kEditing ? ColorState{current.enhanced, current.enhanced} : current;
+}
 
 class FieldEditor {
  public:
@@ -17,7 +30,7 @@ class FieldEditor {
         buffer_(std::move(buffer)),
         numeric_(numeric),
         options_(options),
-        edit_colors_(edit_colors(console, options)) {}
+        edit_colors_(field_colors(console, options, FieldLook::kEditing)) {}
 
   // Runs the edit; on return buffer() holds what the field was left with.
   FieldExit run() {
@@ -98,14 +111,6 @@ class FieldEditor {
 
   const std::string& buffer() const { return buffer_; }
 
-  static ColorState edit_colors(const Console& console, const FieldOptions& options) {
-    const ColorState current = console.color();
-    if (!options.color_string.empty()) {
-      return apply_color_string(current, options.color_string);
-    }
-    return ColorState{current.enhanced, current.enhanced};
-  }
-
  private:
   std::size_t last() const { return buffer_.size() - 1; }
 
@@ -136,14 +141,6 @@ class FieldEditor {
   std::size_t position_ = 0;
 };
 
-ColorState shown_colors(const Console& console, const FieldOptions& options) {
-  const ColorState current = console.color();
-  if (!options.color_string.empty()) {
-    return apply_color_string(current, options.color_string);
-  }
-  return current;
-}
-
 }  // namespace
 
 std::string format_number(int value, int digits) {
@@ -169,7 +166,7 @@ FieldExit enter_number(Console& console, int row, int column, int& value, int di
     value = typed;
   }
   FieldEditor shown(console, row, column, format_number(value, digits), true, options);
-  shown.draw(shown_colors(console, options));
+  shown.draw(field_colors(console, options, FieldLook::kShown));
   return exit;
 }
 
@@ -181,7 +178,7 @@ void show_number_field(Console& console, int row, int column, int value, int dig
 void show_text_field(Console& console, int row, int column, std::string_view value,
                      const FieldOptions& options) {
   FieldEditor shown(console, row, column, std::string(value), false, options);
-  shown.draw(FieldEditor::edit_colors(console, options));
+  shown.draw(field_colors(console, options, FieldLook::kEditing));
 }
 
 FieldExit enter_text(Console& console, int row, int column, std::string& value,
@@ -189,7 +186,7 @@ FieldExit enter_text(Console& console, int row, int column, std::string& value,
   FieldEditor editor(console, row, column, value, false, options);
   const FieldExit exit = editor.run();
   value = editor.buffer();
-  editor.draw(shown_colors(console, options));
+  editor.draw(field_colors(console, options, FieldLook::kShown));
   return exit;
 }
 

@@ -2,7 +2,7 @@
 
 #include <cctype>
 
-#include "console/key_codes.h"
+#include "platform/key_codes.h"
 
 namespace tavorin {
 namespace {

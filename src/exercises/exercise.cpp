@@ -5,17 +5,17 @@
 #include <cstdio>
 #include <string>
 
-#include "console/cp850.h"
-#include "console/key_codes.h"
 #include "exercises/exercise_parameters.h"
 #include "morse/sender.h"
 #include "native/random.h"
+#include "platform/cp850.h"
+#include "platform/key_codes.h"
+#include "program/confirm.h"
+#include "program/program_state.h"
+#include "screenkit/big_letters.h"
 #include "screenkit/box3d.h"
 #include "screenkit/boxwork.h"
 #include "screenkit/centertext.h"
-#include "shell/confirm.h"
-#include "shell/program_state.h"
-#include "training/big_letters.h"
 
 namespace tavorin {
 namespace {
@@ -110,7 +110,7 @@ class Exercise {
   void draw_window() {
     const ColorScheme& colors = state_.colors;
     console_.batch_begin();
-    BOXWORK(state_, 6, 5, 21, 72, kWindowBox, p_.title, true);
+    BOXWORK(state_.console, state_.colors, 6, 5, 21, 72, kWindowBox, p_.title, true);
     BOX3D(console_, 8, 8, 20, 69, colors.CFOREBOX, colors.CBACKBOX);
     BOX3D(console_, 17, 11, 19, 66, colors.CBACKBOX, colors.CFOREBOX);
     CENTERTEXT(console_, 18, " Que letra é esta ? "_cp, colors.CMENSBOX1);
@@ -122,7 +122,7 @@ class Exercise {
   bool ask() {
     const int pool_size = static_cast<int>(p_.codes.size());
     const auto entry = static_cast<std::size_t>(RANDOM(state_) % pool_size);
-    BEEP(state_, p_.codes[entry]);
+    BEEP(state_.console, state_.morse, p_.codes[entry]);
     // A key typed while the character sounded is waiting already and is taken at once.
     const int key = console_.read_key(kAnswerSeconds);
     if (key == key::kNone) {
@@ -150,7 +150,7 @@ class Exercise {
   // The word in big letters, then a pause of a second that a key cuts short; that key is
   // swallowed, so it cannot answer the next question.
   void feedback(int column, std::string_view word) {
-    BANNER_(state_, 8, column, word, state_.colors.CMENSBOX1, "█"_cp);
+    BANNER_(state_.console, 8, column, word, state_.colors.CMENSBOX1, "█"_cp);
     console_.read_key(kPauseSeconds);
     clear_feedback();
   }

@@ -1,6 +1,6 @@
 #include "morse/alphabets.h"
 
-#include "console/cp850.h"
+#include "platform/cp850.h"
 
 namespace tavorin {
 namespace {

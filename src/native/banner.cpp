@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "native/vga_fonts.h"
+#include "platform/vga_fonts.h"
 
 namespace tavorin {
 namespace {

@@ -3,9 +3,8 @@
 #include <array>
 #include <chrono>
 
+#include "native/video_adapter.h"
 #include "platform/timer_ticks.h"
-#include "shell/program_state.h"
-#include "splash/video_adapter.h"
 
 namespace tavorin {
 namespace {
@@ -150,8 +149,8 @@ RandomSources clock_random_sources(Clock& clock) {
   return sources;
 }
 
-int RANDOM(ProgramState& state, bool as_signed) {
-  const std::uint16_t value = state.random.next(state.status_port);
+int RANDOM(RandomGenerator& generator, int status_port, bool as_signed) {
+  const std::uint16_t value = generator.next(status_port);
   return as_signed ? static_cast<int>(static_cast<std::int16_t>(value)) : static_cast<int>(value);
 }
 

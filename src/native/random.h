@@ -11,8 +11,6 @@
 
 namespace tavorin {
 
-struct ProgramState;
-
 struct DosTime {
   int seconds = 0;     // 0-59
   int hundredths = 0;  // 0-99
@@ -62,8 +60,8 @@ class RandomGenerator {
   std::uint16_t state_ = kRandomStart;
 };
 
-// The next number of the program's generator (state.random, sampling state.status_port):
-// 0..65535, or with `as_signed` the same 16 bits read as -32768..32767.
-int RANDOM(ProgramState& state, bool as_signed = false);
+// The next number of `generator`, sampling the status register at `status_port`: 0..65535,
+// or with `as_signed` the same 16 bits read as -32768..32767.
+int RANDOM(RandomGenerator& generator, int status_port, bool as_signed = false);
 
 }  // namespace tavorin

@@ -6,8 +6,12 @@
 
 namespace tavorin {
 
+// Thrown by Console::quit(), and by a backend asked to stop (a signal, the window closed),
+// and caught in main(), so that every backend is restored on the way out by its destructor.
+struct QuitProgram {};
+
 // Where keys come from: the keyboard of a terminal or window, or a test's script. A key is a
-// code of the console's key table (console/key_codes.h). Keys typed while the program is busy
+// code of the key table (platform/key_codes.h). Keys typed while the program is busy
 // are kept, in order, for the next call.
 class KeySource {
  public:

@@ -30,4 +30,16 @@ constexpr std::int64_t next_tick(Clock::Duration time) {
   return tick_index(time) + 1;
 }
 
+// The tone service's timing on `clock`, for a sink that makes no sound: waits for the next
+// tick boundary, calls started(start_tick, ticks) there (a tone lasts at least one tick), and
+// waits until the tone's last tick has passed.
+template <class Started>
+void wait_out_tone(Clock& clock, int duration_ticks, Started&& started) {
+  const std::int64_t start = next_tick(clock.now());
+  const int ticks = duration_ticks > 1 ? duration_ticks : 1;
+  clock.sleep_until(tick_start(start));
+  started(start, ticks);
+  clock.sleep_until(tick_start(start + ticks));
+}
+
 }  // namespace tavorin

@@ -1,6 +1,6 @@
 #include "screenkit/box3d.h"
 
-#include "console/cp850.h"
+#include "platform/cp850.h"
 
 namespace tavorin {
 

@@ -4,14 +4,13 @@
 #include <string>
 
 #include "screenkit/box3d.h"
+#include "screenkit/color_scheme.h"
 #include "screenkit/shadow.h"
-#include "shell/program_state.h"
 
 namespace tavorin {
 
-void BOXWORK(ProgramState& state, int top, int left, int bottom, int right, int kind,
-             std::string_view title, bool shadow) {
-  Console& console = state.console;
+void BOXWORK(Console& console, const ColorScheme& colors, int top, int left, int bottom, int right,
+             int kind, std::string_view title, bool shadow) {
   const ColorState remembered_colors = console.color();
   const CursorShape remembered_cursor = console.set_cursor(CursorShape::kOff);
 
@@ -20,13 +19,13 @@ void BOXWORK(ProgramState& state, int top, int left, int bottom, int right, int 
   std::string shaded = ",";
   std::string title_color = ",";
   if (kind == kWindowBox) {
-    fill = state.colors.CBACKBOX;
-    shaded = state.colors.CFOREBOX;
-    title_color = state.colors.CMENSBOX;
+    fill = colors.CBACKBOX;
+    shaded = colors.CFOREBOX;
+    title_color = colors.CMENSBOX;
   } else if (kind == kWindowWarning) {
-    fill = state.colors.CBACKWARNI;
-    shaded = state.colors.CFOREWARNI;
-    title_color = state.colors.CMENSWARNI;
+    fill = colors.CBACKWARNI;
+    shaded = colors.CFOREWARNI;
+    title_color = colors.CMENSWARNI;
   }
 
   console.set_color(fill);

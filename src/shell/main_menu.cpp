@@ -4,11 +4,12 @@
 #include <string>
 #include <string_view>
 
-#include "console/cp850.h"
 #include "console/light_bar_menu.h"
+#include "platform/cp850.h"
+#include "program/confirm.h"
+#include "program/program_state.h"
 #include "screenkit/box3d.h"
-#include "shell/confirm.h"
-#include "shell/program_state.h"
+#include "screenkit/menu_panel.h"
 #include "training/lesson_menu.h"
 
 namespace tavorin {
@@ -39,15 +40,6 @@ constexpr std::array<Button, 15> kButtons = {{
     {19, 25, 21, 37, 20, 27, "Terminar", "Termina o Tavorin"},
 }};
 
-// Each message is padded to 24 characters and followed by 51 blanks: 75 in all, so the
-// centred message row shows every one of them from column 2.
-std::string padded_message(std::string_view text) {
-  std::string message(text);
-  message.resize(24, ' ');
-  message.append(51, ' ');
-  return message;
-}
-
 }  // namespace
 
 std::optional<int> MYMENU(ProgramState& state, int menu) {
@@ -62,7 +54,7 @@ std::optional<int> MYMENU(ProgramState& state, int menu) {
   console.set_color(colors.CMENSBOX3 + "," + colors.CMENSBOX31);
   LightBarMenu main_menu(console);
   for (const Button& b : kButtons) {
-    main_menu.prompt(b.prompt_row, b.prompt_column, b.prompt, padded_message(b.message));
+    main_menu.prompt(b.prompt_row, b.prompt_column, b.prompt, panel_message(b.message));
   }
   return main_menu.run();
 }

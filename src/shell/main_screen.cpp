@@ -4,10 +4,10 @@
 #include <string>
 #include <string_view>
 
-#include "console/cp850.h"
+#include "platform/cp850.h"
+#include "program/program_state.h"
 #include "screenkit/box3d.h"
 #include "screenkit/centertext.h"
-#include "shell/program_state.h"
 
 namespace tavorin {
 namespace {

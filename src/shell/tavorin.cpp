@@ -3,11 +3,11 @@
 #include <string>
 
 #include "console/field_entry.h"
-#include "console/key_codes.h"
+#include "platform/key_codes.h"
+#include "program/program_state.h"
 #include "screenkit/box3d.h"
 #include "shell/main_menu.h"
 #include "shell/main_screen.h"
-#include "shell/program_state.h"
 #include "shell/tone_dialog.h"
 #include "splash/splash_screen.h"
 
@@ -46,21 +46,21 @@ void ask_speed(ProgramState& state) {
   const std::string& color = state.colors.CCOLORTOP;
   const ScreenImage OLD_MAU = console.save_region(10, 2, 15, 37);
   BOX3D(console, 12, 2, 15, 37, state.colors.CWORK_BACK, state.colors.CWORK_FORE);
-  state.VELO = "08";
+  state.morse.VELO = "08";
   console.write_at(13, 8, "Qual velocidade desejada", color);
   console.write_at(14, 8, "08  ou  12  PPM  ?   ", color);
 
   FieldOptions options;
   options.color_string = color;
   options.check = [](std::string_view speed) { return speed == "08" || speed == "12"; };
-  enter_text(console, 14, 30, state.VELO, options);
+  enter_text(console, 14, 30, state.morse.VELO, options);
 
-  if (state.VELO == "12") {
-    state.PON = "0.7";
-    state.TRA = "4.5";
+  if (state.morse.VELO == "12") {
+    state.morse.PON = "0.7";
+    state.morse.TRA = "4.5";
   } else {
-    state.PON = "0.9";
-    state.TRA = "7";
+    state.morse.PON = "0.9";
+    state.morse.TRA = "7";
   }
   console.restore_region(10, 2, 15, 37, OLD_MAU);
 }
@@ -76,7 +76,7 @@ void TAVORIN(ProgramState& state) {
   write_start_lines(state);
   apply_console_settings(state);
 
-  state.NTONALIDAD = TONALIDADE(state);
+  state.morse.NTONALIDAD = TONALIDADE(state);
   show_startup_splash(state);
 
   draw_main_screen(state);

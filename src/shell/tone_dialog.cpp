@@ -1,10 +1,10 @@
 #include "shell/tone_dialog.h"
 
-#include "console/cp850.h"
 #include "console/field_entry.h"
+#include "platform/cp850.h"
+#include "program/program_state.h"
 #include "screenkit/boxwork.h"
 #include "screenkit/centertext.h"
-#include "shell/program_state.h"
 
 namespace tavorin {
 
@@ -20,7 +20,7 @@ int TONALIDADE(ProgramState& state) {
 
   console.batch_begin();
   console.set_cursor(CursorShape::kNormal);
-  BOXWORK(state, 9, 9, 19, 70, kWindowBox, "Configuraçäo!"_cp, true);
+  BOXWORK(state.console, state.colors, 9, 9, 19, 70, kWindowBox, "Configuraçäo!"_cp, true);
   console.set_color(text_color + ",w/n");
   const std::string_view question = "Qual a tonalidade desejada:";
   console.write_at(12, 22, question);

@@ -16,7 +16,7 @@
 #include <filesystem>
 
 #include "console/file_services.h"
-#include "splash/video_adapter.h"
+#include "native/video_adapter.h"
 
 namespace tavorin {
 

@@ -8,38 +8,30 @@ namespace tavorin {
 namespace {
 
 constexpr double kStartupWaitSeconds = 5;
+constexpr double kWaitForEver = 0;
 
-std::filesystem::path splash_file(const std::filesystem::path& directory) {
-  return directory / kSplashFileName;
-}
-
-}  // namespace
-
-void detect_video_adapter(ProgramState& state) {
-  state.status_port =
-      state.console.is_color() ? video_port::kColorStatus : video_port::kMonochromeStatus;
-  state.video.set_default_palette_loading(true);
-}
-
-void show_startup_splash(ProgramState& state, const std::filesystem::path& directory) {
-  const std::filesystem::path file = splash_file(directory);
+// Shows the splash file of `directory` when there is one, waits up to `wait_seconds` for a
+// key (kept in A) and returns to text mode.
+void show_splash(ProgramState& state, const std::filesystem::path& directory, double wait_seconds) {
+  const std::filesystem::path file = directory / kSplashFileName;
   if (!file_exists(file)) {
     return;
   }
   // The result is not needed: whatever happened, the wait and the return to text follow.
   FASTPCX(state.video, file);
-  state.A = state.console.read_key(kStartupWaitSeconds);
+  state.A = state.console.read_key(wait_seconds);
   TXTMODE(state.video);
+}
+
+}  // namespace
+
+void show_startup_splash(ProgramState& state, const std::filesystem::path& directory) {
+  show_splash(state, directory, kStartupWaitSeconds);
 }
 
 void PCX_(ProgramState& state, const std::filesystem::path& directory) {
   const ScreenImage screen = state.console.save_screen();
-  const std::filesystem::path file = splash_file(directory);
-  if (file_exists(file)) {
-    FASTPCX(state.video, file);
-    state.A = state.console.read_key(0);
-    TXTMODE(state.video);
-  }
+  show_splash(state, directory, kWaitForEver);
   state.console.restore_screen(screen);
 }
 

@@ -4,23 +4,22 @@
 #include <string>
 #include <string_view>
 
-#include "console/cp850.h"
 #include "console/field_entry.h"
-#include "console/key_codes.h"
 #include "console/light_bar_menu.h"
 #include "morse/alphabets.h"
 #include "morse/sender.h"
+#include "platform/cp850.h"
+#include "platform/key_codes.h"
+#include "program/program_state.h"
 #include "screenkit/box3d.h"
 #include "screenkit/boxwork.h"
+#include "screenkit/menu_panel.h"
 #include "screenkit/press_button.h"
-#include "shell/program_state.h"
 
 namespace tavorin {
 namespace {
 
-constexpr int kWindowPlain = 10;  // a work window in the colours in force at the call
 constexpr int kTextLength = 70;
-constexpr int kStatusRow = 23;
 
 constexpr std::array<std::string_view, 5> kWarning = {
     "ATENÇÃO - Digite em  MINUSCULAS"_cp, "Letras  MAIUSCULAS e letras não"_cp,
@@ -40,34 +39,24 @@ struct MenuItem {
   std::string_view message;
 };
 
-constexpr int kItemLeft = 2;
-constexpr int kItemRight = 37;
 constexpr std::array<MenuItem, 2> kItems = {{
     {9, "Digitação tipo 1"_cp, "Para iniciantes"},
     {12, "Digitação tipo 2"_cp, "Para não iniciantes"_cp},
 }};
 
-// Every message is 72 characters, so that each one blanks the one before it on row 23.
-std::string item_message(std::string_view text) {
-  std::string message(text);
-  message.resize(72, ' ');
-  return message;
-}
-
-std::string escape_notice() {
-  return std::string("Pressione a tecla ESC para terminar o TREINAMENTO!!!") + std::string(15, ' ');
-}
+// This panel's messages are 72 characters, so that they show from column 4.
+constexpr std::size_t kMessageWidth = 72;
 
 // Draws the type menu and runs it from `initial`. Returns 1, 2, or 0 for Esc.
 int type_menu(ProgramState& state, int initial) {
   Console& console = state.console;
   const ColorScheme& colors = state.colors;
   console.batch_begin();
-  console.write_at(kStatusRow, 2, std::string(kTextLength, ' '));
+  console.write_at(kPanelMessageRow, 2, std::string(kTextLength, ' '));
   console.set_color(colors.CWORK_BACK + "," + colors.CMENSBOX3);
   console.clear_region(10, 2, 21, 37);
   for (const MenuItem& item : kItems) {
-    BOX3D(console, item.top, kItemLeft, item.top + 2, kItemRight, colors.CWORK_BACK,
+    BOX3D(console, item.top, kPanelItemLeft, item.top + 2, kPanelItemRight, colors.CWORK_BACK,
           colors.CWORK_FORE);
   }
   BOX3D(console, 15, 2, 21, 37, colors.CWORK_BACK, colors.CWORK_FORE);
@@ -75,7 +64,8 @@ int type_menu(ProgramState& state, int initial) {
   console.set_color(colors.CMENSBOX3 + "," + colors.CMENSBOX31);
   LightBarMenu menu(console);
   for (const MenuItem& item : kItems) {
-    menu.prompt(item.top + 1, 5, item.prompt, item_message(item.message));
+    menu.prompt(item.top + 1, kPanelPromptColumn, item.prompt,
+                panel_message(item.message, kMessageWidth));
   }
   for (std::size_t i = 0; i < kWarning.size(); ++i) {
     console.write_at(16 + static_cast<int>(i), 5, kWarning[i]);
@@ -111,7 +101,8 @@ std::string enter_practice_text(ProgramState& state) {
   Console& console = state.console;
   console.batch_begin();
   console.set_cursor(CursorShape::kNormal);
-  BOXWORK(state, 9, 3, 14, 78, kWindowPlain, "Digite o texto p/ ser transmitido", true);
+  BOXWORK(state.console, state.colors, 9, 3, 14, 78, kWindowPlain,
+          "Digite o texto p/ ser transmitido", true);
   // One slot: the field keeps the menu's enhanced colour.
   console.set_color(state.colors.CMENSBOX2);
   std::string text(kTextLength, ' ');
@@ -127,7 +118,8 @@ std::string enter_practice_text(ProgramState& state) {
 }
 
 void send(ProgramState& state, char typed) {
-  BEEP(state, lookup_combined(state.alphabets, static_cast<unsigned char>(typed)));
+  BEEP(state.console, state.morse,
+       lookup_combined(state.alphabets, static_cast<unsigned char>(typed)));
 }
 
 // Type 1: each character shows on row 17 just before it sounds.
@@ -135,8 +127,8 @@ void send_shown(ProgramState& state, std::string_view text) {
   Console& console = state.console;
   const ColorScheme& colors = state.colors;
   console.set_color(colors.CMENSBOX2);
-  BOXWORK(state, 14, 3, 19, 78, kWindowPlain, "Este é o seu texto"_cp, true);
-  console.write_at(kStatusRow, 2, escape_notice(), colors.CMENSBOX3);
+  BOXWORK(state.console, state.colors, 14, 3, 19, 78, kWindowPlain, "Este é o seu texto"_cp, true);
+  console.write_at(kPanelMessageRow, 2, panel_esc_hint(), colors.CMENSBOX3);
   for (std::size_t i = 0; i < text.size(); ++i) {
     console.write_at(17, 6 + static_cast<int>(i), text.substr(i, 1), colors.CMENSBOX2);
     send(state, text[i]);
@@ -150,16 +142,17 @@ void send_hidden(ProgramState& state, std::string_view text, std::string_view me
   const ColorScheme& colors = state.colors;
   console.restore_screen(menu_screen);
   console.set_color(colors.CMENSBOX2);
-  BOXWORK(state, 14, 3, 16, 78, kWindowPlain, "Tecle qualquer tecla p/ iniciar a transmissão"_cp,
-          true);
+  BOXWORK(state.console, state.colors, 14, 3, 16, 78, kWindowPlain,
+          "Tecle qualquer tecla p/ iniciar a transmissão"_cp, true);
   console.read_key();
   console.restore_screen(menu_screen);
-  BOXWORK(state, 14, 30, 16, 55, kWindowPlain, "Este é o seu texto"_cp, true);
-  console.write_at(kStatusRow, 2, escape_notice(), colors.CMENSBOX3);
+  BOXWORK(state.console, state.colors, 14, 30, 16, 55, kWindowPlain, "Este é o seu texto"_cp, true);
+  console.write_at(kPanelMessageRow, 2, panel_esc_hint(), colors.CMENSBOX3);
   for (const char typed : text) {
     send(state, typed);
   }
-  BOXWORK(state, 17, 3, 20, 78, kWindowPlain, "Compare com o que escreveu", true);
+  BOXWORK(state.console, state.colors, 17, 3, 20, 78, kWindowPlain, "Compare com o que escreveu",
+          true);
   console.write_at(19, 6, text, colors.CMENSBOX2);
   console.read_key();
 }
@@ -171,7 +164,8 @@ void practice(ProgramState& state, int type) {
   // land in the text field.
   console.read_key(0.1);
   const MenuItem& item = kItems[static_cast<std::size_t>(type - 1)];
-  press_button(state, item.top, kItemLeft, item.top + 2, kItemRight, menu_screen);
+  press_button(state.console, state.colors, item.top, kPanelItemLeft, item.top + 2, kPanelItemRight,
+               menu_screen);
   const std::string text = enter_practice_text(state);
   if (type == 1) {
     send_shown(state, text);

@@ -3,20 +3,21 @@
 #include <array>
 #include <string>
 
-#include "console/cp850.h"
 #include "console/field_entry.h"
-#include "console/key_codes.h"
 #include "console/light_bar_menu.h"
 #include "exercises/exercise.h"
 #include "morse/alphabets.h"
 #include "morse/sender.h"
+#include "platform/cp850.h"
+#include "platform/key_codes.h"
+#include "program/confirm.h"
+#include "program/program_state.h"
+#include "screenkit/big_letters.h"
 #include "screenkit/box3d.h"
 #include "screenkit/boxwork.h"
+#include "screenkit/menu_panel.h"
 #include "screenkit/press_button.h"
-#include "shell/confirm.h"
-#include "shell/program_state.h"
 #include "textpractice/text_practice.h"
-#include "training/big_letters.h"
 #include "training/lesson_table.h"
 
 namespace tavorin {
@@ -45,9 +46,6 @@ struct Item {
   int bottom;
   std::string_view message;  // for item 1 the lesson's own message
 };
-constexpr int kItemLeft = 2;
-constexpr int kItemRight = 37;
-constexpr int kPromptColumn = 5;
 constexpr std::array<Item, 3> kItems = {{
     {10, 12, {}},
     {13, 15, "Exercicios com as letras desta aula"},
@@ -56,26 +54,17 @@ constexpr std::array<Item, 3> kItems = {{
 constexpr std::string_view kExercisePrompt = "Exercicios    ";
 constexpr std::string_view kCompositePrompt = "Exercicios Composto";
 
-constexpr std::string_view kHint = "Pressione a tecla ESC para terminar o TREINAMENTO!!!";
-constexpr int kMessageRow = 23;
 constexpr int kDefaultCount = 5;
-
-// Messages are 75 characters, so the centred message row shows each of them from column 2
-// and a shorter one blanks what a longer one left.
-std::string padded(std::string_view message) {
-  std::string text(message);
-  text.resize(75, ' ');
-  return text;
-}
 
 void write_hint(ProgramState& state) {
   state.console.set_color(state.colors.CMENSBOX3);
-  state.console.write_at(kMessageRow, 2, std::string(kHint) + std::string(15, ' '));
+  state.console.write_at(kPanelMessageRow, 2, panel_esc_hint());
 }
 
 void press_item(ProgramState& state, int item, std::string_view lesson_image) {
   const Item& box = kItems[static_cast<std::size_t>(item - 1)];
-  press_button(state, box.top, kItemLeft, box.bottom, kItemRight, lesson_image);
+  press_button(state.console, state.colors, box.top, kPanelItemLeft, box.bottom, kPanelItemRight,
+               lesson_image);
 }
 
 // Runs the lesson menu from `initial` and returns the choice, 0 for Esc.
@@ -88,8 +77,8 @@ int lesson_menu(ProgramState& state, const Lesson& lesson, int initial) {
   console.clear_region(10, 2, 21, 37);
   console.set_position(10, 2);
   for (std::size_t i = 0; i < items; ++i) {
-    BOX3D(console, kItems[i].top, kItemLeft, kItems[i].bottom, kItemRight, colors.CWORK_BACK,
-          colors.CWORK_FORE);
+    BOX3D(console, kItems[i].top, kPanelItemLeft, kItems[i].bottom, kPanelItemRight,
+          colors.CWORK_BACK, colors.CWORK_FORE);
   }
 
   console.set_color(colors.CMENSBOX3 + "," + colors.CMENSBOX31);
@@ -98,7 +87,7 @@ int lesson_menu(ProgramState& state, const Lesson& lesson, int initial) {
                                                    kCompositePrompt};
   for (std::size_t i = 0; i < items; ++i) {
     const std::string_view message = i == 0 ? lesson.message : kItems[i].message;
-    menu.prompt(kItems[i].top + 1, kPromptColumn, prompts[i], padded(message));
+    menu.prompt(kItems[i].top + 1, kPanelPromptColumn, prompts[i], panel_message(message));
   }
   return menu.run(initial);
 }
@@ -109,7 +98,7 @@ int ask_count(ProgramState& state) {
   Console& console = state.console;
   console.batch_begin();
   console.set_cursor(CursorShape::kNormal);
-  BOXWORK(state, 9, 9, 14, 70, kWindowWarning, "Atençäo!"_cp, true);
+  BOXWORK(state.console, state.colors, 9, 9, 14, 70, kWindowWarning, "Atençäo!"_cp, true);
   // Only the standard slot changes: the field keeps the enhanced colour the menu left.
   console.set_color(state.colors.CMENSBOX2);
   int count = kDefaultCount;
@@ -140,7 +129,7 @@ bool train(ProgramState& state, const Lesson& lesson, std::string_view lesson_im
         write_hint(state);
       }
     }
-    DISPLAY_(state, find_morse(character)->shown);
+    DISPLAY_(state.console, state.colors, find_morse(character)->shown);
 
     int training_key = 0;
     for (int repetition = 0; repetition < count; ++repetition) {
@@ -152,8 +141,8 @@ bool train(ProgramState& state, const Lesson& lesson, std::string_view lesson_im
         }
         training_key = 0;
       }
-      BEEP(state, character);
-      BEEP(state, code::kCharacterGap);
+      BEEP(state.console, state.morse, character);
+      BEEP(state.console, state.morse, code::kCharacterGap);
     }
 
     const bool last = i + 1 == codes.size();

@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "console/cp850.h"
-#include "console/key_codes.h"
+#include "platform/cp850.h"
 #include "platform/headless/headless_console.h"
+#include "platform/key_codes.h"
 
 namespace tavorin {
 namespace {

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "console/key_codes.h"
 #include "platform/headless/headless_console.h"
+#include "platform/key_codes.h"
 
 namespace tavorin {
 namespace {

@@ -7,11 +7,11 @@
 #include <map>
 #include <random>
 
-#include "console/cp850.h"
 #include "exercises/exercise_parameters.h"
 #include "exercises/student.h"
+#include "platform/cp850.h"
 #include "platform/timer_ticks.h"
-#include "shell/program_state.h"
+#include "program/program_state.h"
 
 namespace tavorin {
 namespace {

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "console/key_codes.h"
 #include "exercises/morse_listener.h"
 #include "platform/headless/headless_console.h"
+#include "platform/key_codes.h"
 #include "platform/timer_ticks.h"
 
 namespace tavorin::testing {

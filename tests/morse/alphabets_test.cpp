@@ -7,7 +7,7 @@
 #include <set>
 #include <string>
 
-#include "console/cp850.h"
+#include "platform/cp850.h"
 
 namespace tavorin {
 namespace {

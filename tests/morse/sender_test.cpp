@@ -5,7 +5,7 @@
 #include "morse/alphabets.h"
 #include "morse/listen.h"
 #include "platform/headless/headless_console.h"
-#include "shell/program_state.h"
+#include "program/program_state.h"
 
 namespace tavorin {
 namespace {
@@ -25,14 +25,14 @@ constexpr Speed kFast{"12", "0.7", "4.5", 4, 10};
 
 struct Sender {
   explicit Sender(const Speed& speed) {
-    state.VELO = speed.velo;
-    state.PON = speed.pon;
-    state.TRA = speed.tra;
+    state.morse.VELO = speed.velo;
+    state.morse.PON = speed.pon;
+    state.morse.TRA = speed.tra;
   }
   // The tones of one BEEP, with their start ticks counted from the first tick it used.
   std::vector<ToneRecord> send(int code) {
     h.tones.clear();
-    EXPECT_TRUE(BEEP(state, code));
+    EXPECT_TRUE(BEEP(state.console, state.morse, code));
     std::vector<ToneRecord> tones = h.tones.tones();
     if (!tones.empty()) {
       const std::int64_t first = tones.front().start_tick;
@@ -78,7 +78,7 @@ TEST(Beep, TheLastDashOfXIsFiveTicksAtEitherSpeed) {
 TEST(Beep, EveryCharacterSoundsAsItsPatternAtBothSpeeds) {
   for (const Speed& speed : {kSlow, kFast}) {
     Sender sender(speed);
-    sender.state.NTONALIDAD = 1500;
+    sender.state.morse.NTONALIDAD = 1500;
     for (const MorseCharacter& c : morse_table()) {
       SCOPED_TRACE(std::string("speed ") + speed.velo + ", code " + std::to_string(c.code));
       const std::vector<ToneRecord> tones = sender.send(c.code);
@@ -109,12 +109,12 @@ TEST(Beep, EveryCharacterSoundsAsItsPatternAtBothSpeeds) {
 TEST(Beep, GapsFollowTheSpeedAndElementsTheirOwnDurations) {
   // Speed "12" with the slow element lengths: the gaps are chosen from VELO alone.
   Sender sender(kFast);
-  sender.state.PON = "2";
-  sender.state.TRA = "7";
+  sender.state.morse.PON = "2";
+  sender.state.morse.TRA = "7";
   EXPECT_EQ(sender.send(1),
             (std::vector<ToneRecord>{
                 {0, 2, kPitch}, {3, 1, kSilent}, {5, 7, kPitch}, {13, 10, kSilent}}));
-  sender.state.VELO = "08";
+  sender.state.morse.VELO = "08";
   EXPECT_EQ(sender.send(2), (std::vector<ToneRecord>{{0, 2, kPitch}, {3, 13, kSilent}}));
 }
 

@@ -1,6 +1,6 @@
 #include "native/random.h"
 
-#include "splash/video_adapter.h"
+#include "native/video_adapter.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +13,7 @@
 
 #include "platform/headless/headless_console.h"
 #include "platform/headless/virtual_clock.h"
-#include "shell/program_state.h"
+#include "program/program_state.h"
 
 namespace tavorin {
 namespace {

@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
 #include "platform/headless/headless_console.h"
+#include "program/program_state.h"
 #include "screenkit/box3d.h"
 #include "screenkit/boxwork.h"
 #include "screenkit/centertext.h"
 #include "screenkit/shadow.h"
-#include "shell/program_state.h"
 
 namespace tavorin {
 namespace {
@@ -103,7 +103,7 @@ TEST(BoxWork, WarningWindowWithTitleAndShadow) {
   ProgramState state(h.console);
   h.console.set_color("w+/b");
   h.console.clear_screen();
-  BOXWORK(state, 9, 9, 16, 70, kWindowWarning, "Confirmaçäo!"_cp, true);
+  BOXWORK(state.console, state.colors, 9, 9, 16, 70, kWindowWarning, "Confirmaçäo!"_cp, true);
   std::string top_edge = " ┌";
   for (int i = 0; i < 58; ++i) {
     top_edge += "─";
@@ -126,7 +126,8 @@ TEST(BoxWork, OtherKindsDrawEverythingInTheCurrentColour) {
   ProgramState state(h.console);
   h.console.set_color("w+/b");
   h.console.set_cursor(CursorShape::kNormal);
-  BOXWORK(state, 9, 3, 14, 78, 10, "Digite o texto p/ ser transmitido", false);
+  BOXWORK(state.console, state.colors, 9, 3, 14, 78, 10, "Digite o texto p/ ser transmitido",
+          false);
   for (const int column : {3, 4, 40, 77, 78}) {
     EXPECT_EQ(h.attr(9, column), 0x1F) << column;
   }

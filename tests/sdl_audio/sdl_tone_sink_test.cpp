@@ -63,9 +63,8 @@ TEST_F(DiskAudio, WritesTheTonesOnTheTickGridSampleForSample) {
   std::int64_t buffer = 0;
   {
     RealClock clock;  // the device runs at its own, real pace
-    std::string error;
-    const std::unique_ptr<SdlToneSink> sink = SdlToneSink::open(clock, error);
-    ASSERT_NE(sink, nullptr) << error;
+    const Opened<SdlToneSink> sink = SdlToneSink::open(clock);
+    ASSERT_TRUE(sink) << sink.error();
     EXPECT_EQ(sink->driver_name(), "disk");
     rate = sink->sample_rate_hz();
     buffer = sink->buffer_samples();
@@ -122,9 +121,9 @@ TEST_F(DiskAudio, WritesTheTonesOnTheTickGridSampleForSample) {
 TEST(SdlToneSink, NoDeviceGivesTheReasonAndLeavesSdlAsItWas) {
   setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
   RealClock clock;  // the device runs at its own, real pace
-  std::string error;
-  EXPECT_EQ(SdlToneSink::open(clock, error), nullptr);
-  EXPECT_FALSE(error.empty());
+  const Opened<SdlToneSink> sink = SdlToneSink::open(clock);
+  EXPECT_FALSE(sink);
+  EXPECT_FALSE(sink.error().empty());
   EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u);
   unsetenv("SDL_AUDIODRIVER");
 }
@@ -135,9 +134,8 @@ TEST(SdlToneSink, TakesAndGivesBackOnlyTheAudioSubsystem) {
   setenv("SDL_AUDIODRIVER", "dummy", 1);
   {
     RealClock clock;  // the device runs at its own, real pace
-    std::string error;
-    const std::unique_ptr<SdlToneSink> sink = SdlToneSink::open(clock, error);
-    ASSERT_NE(sink, nullptr) << error;
+    const Opened<SdlToneSink> sink = SdlToneSink::open(clock);
+    ASSERT_TRUE(sink) << sink.error();
     EXPECT_NE(SDL_WasInit(SDL_INIT_AUDIO), 0u);
     sink->play(1000, 1);  // the dummy driver still calls back at the device's pace
   }

@@ -4,8 +4,8 @@
 
 #include <set>
 
-#include "console/cp850.h"
-#include "native/vga_fonts.h"
+#include "platform/cp850.h"
+#include "platform/vga_fonts.h"
 
 namespace tavorin {
 namespace {

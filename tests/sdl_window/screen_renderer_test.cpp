@@ -120,7 +120,7 @@ TEST(MonitorRect, WholeMultiplesOf720By540CentredElseTheLargest4By3) {
   struct Case {
     int width;
     int height;
-    PixelRect rect;
+    Rect rect;
   };
   const Case cases[] = {
       {720, 540, {0, 0, 720, 540}},       {800, 600, {40, 30, 720, 540}},

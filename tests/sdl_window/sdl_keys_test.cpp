@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "console/key_codes.h"
+#include "platform/key_codes.h"
 
 namespace tavorin {
 namespace {

@@ -9,8 +9,8 @@
 #include <cstring>
 
 #include "console/console.h"
-#include "console/key_codes.h"
 #include "platform/headless/virtual_clock.h"
+#include "platform/key_codes.h"
 #include "platform/sdl_window/screen_renderer.h"
 
 namespace tavorin {
@@ -62,8 +62,9 @@ class SdlWindowTest : public testing::Test {
     options.width_px = kWidth;
     options.height_px = kHeight;
     options.time_source = &time_;
-    window_ = SdlWindow::open(error, options);
-    ASSERT_TRUE(window_) << error;
+    Opened<SdlWindow> opened = SdlWindow::open(options);
+    ASSERT_TRUE(opened) << opened.error();
+    window_ = opened.take();
   }
 
   std::optional<int> key_now() { return window_->next_key(window_->clock().now()); }
@@ -236,9 +237,10 @@ TEST(SdlWindowOpen, RefusesWithoutADisplay) {
   const ScopedEnv display("DISPLAY", nullptr);
   const ScopedEnv wayland("WAYLAND_DISPLAY", nullptr);
   EXPECT_FALSE(window_available());
-  std::string error;
-  EXPECT_EQ(SdlWindow::open(error), nullptr);
-  EXPECT_EQ(error, "no display to open a window on (neither DISPLAY nor WAYLAND_DISPLAY is set)");
+  const Opened<SdlWindow> opened = SdlWindow::open();
+  EXPECT_FALSE(opened);
+  EXPECT_EQ(opened.error(),
+            "no display to open a window on (neither DISPLAY nor WAYLAND_DISPLAY is set)");
 }
 
 TEST(SdlWindowOpen, AVirtualVideoDriverIsNoWindow) {
@@ -250,10 +252,10 @@ TEST(SdlWindowOpen, AVirtualVideoDriverIsNoWindow) {
     }
     SCOPED_TRACE(driver);
     SDL_SetHint(SDL_HINT_VIDEODRIVER, driver);
-    std::string error;
-    EXPECT_EQ(SdlWindow::open(error), nullptr);
-    EXPECT_EQ(error, std::string("no display to open a window on (SDL found only its ") + driver +
-                         " video driver)");
+    const Opened<SdlWindow> opened = SdlWindow::open();
+    EXPECT_FALSE(opened);
+    EXPECT_EQ(opened.error(), std::string("no display to open a window on (SDL found only its ") +
+                                  driver + " video driver)");
     EXPECT_EQ(SDL_WasInit(SDL_INIT_VIDEO), 0u) << "a refused window leaves SDL's video closed";
   }
 }

@@ -1,13 +1,13 @@
 #include <gtest/gtest.h>
 
-#include "console/cp850.h"
-#include "console/key_codes.h"
+#include "platform/cp850.h"
 #include "platform/headless/headless_console.h"
+#include "platform/key_codes.h"
 #include "platform/timer_ticks.h"
-#include "shell/confirm.h"
+#include "program/confirm.h"
+#include "program/program_state.h"
 #include "shell/main_menu.h"
 #include "shell/main_screen.h"
-#include "shell/program_state.h"
 #include "shell/tavorin.h"
 #include "shell/tone_dialog.h"
 
@@ -172,9 +172,9 @@ TEST_F(ShellTest, SpeedQuestion) {
   for (const Case& c : cases) {
     h.keys.type(c.typed);
     ask_speed(state);
-    EXPECT_EQ(state.VELO, c.velo) << c.typed;
-    EXPECT_EQ(state.PON, c.pon) << c.typed;
-    EXPECT_EQ(state.TRA, c.tra) << c.typed;
+    EXPECT_EQ(state.morse.VELO, c.velo) << c.typed;
+    EXPECT_EQ(state.morse.PON, c.pon) << c.typed;
+    EXPECT_EQ(state.morse.TRA, c.tra) << c.typed;
     EXPECT_TRUE(h.keys.empty()) << c.typed;
   }
 }
@@ -316,9 +316,9 @@ TEST_F(ShellTest, StartUpToTheMainMenuAndOut) {
   h.keys.press(key::kEsc);
   h.keys.press('s');
   EXPECT_TRUE(run_program());
-  EXPECT_EQ(state.NTONALIDAD, 1000);
-  EXPECT_EQ(state.VELO, "12");
-  EXPECT_EQ(state.TRA, "4.5");
+  EXPECT_EQ(state.morse.NTONALIDAD, 1000);
+  EXPECT_EQ(state.morse.VELO, "12");
+  EXPECT_EQ(state.morse.TRA, "4.5");
   // Given back: the blank screen found at start, the cursor where it was.
   EXPECT_EQ(h.row_text(1), std::string(80, ' '));
   EXPECT_EQ(h.display.cursor(), (CursorState{0, 0, CursorShape::kNormal}));

@@ -4,8 +4,8 @@
 
 #include <chrono>
 
-#include "console/key_codes.h"
 #include "platform/headless/headless_console.h"
+#include "platform/key_codes.h"
 #include "splash_support.h"
 
 namespace tavorin {

@@ -6,7 +6,7 @@
 #include <set>
 #include <string>
 
-#include "console/key_codes.h"
+#include "platform/key_codes.h"
 
 namespace tavorin::terminal {
 namespace {

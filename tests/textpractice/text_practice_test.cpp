@@ -7,14 +7,14 @@
 #include <string>
 #include <vector>
 
-#include "console/cp850.h"
-#include "console/key_codes.h"
 #include "exercises/morse_listener.h"
+#include "platform/cp850.h"
 #include "platform/headless/clocked_tone_sink.h"
 #include "platform/headless/headless_display.h"
 #include "platform/headless/scripted_keys.h"
 #include "platform/headless/virtual_clock.h"
-#include "shell/program_state.h"
+#include "platform/key_codes.h"
+#include "program/program_state.h"
 
 namespace tavorin {
 namespace {
@@ -341,9 +341,9 @@ TEST(TextPractice, FieldRefusesWhatCannotBeSent) {
 
 TEST(TextPractice, SendsAtTheChosenSpeed) {
   Rig rig;
-  rig.state.VELO = "12";
-  rig.state.PON = "0.7";
-  rig.state.TRA = "4.5";
+  rig.state.morse.VELO = "12";
+  rig.state.morse.PON = "0.7";
+  rig.state.morse.TRA = "4.5";
   rig.press(key::kEnter);
   rig.type("t e");
   rig.press(key::kEnter);

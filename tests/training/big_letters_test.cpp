@@ -1,11 +1,11 @@
-#include "training/big_letters.h"
+#include "screenkit/big_letters.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "console/cp850.h"
+#include "platform/cp850.h"
 #include "training/student.h"
 
 namespace tavorin {
@@ -18,7 +18,7 @@ constexpr std::uint8_t kGlyphColor = 0x30;  // n/bg: written by the glyph
 constexpr std::uint8_t kWindowFill = 0x3B;  // bg+/bg: left as the window cleared it
 
 View display(std::string_view shown, MainScreen& m) {
-  DISPLAY_(m.state, shown);
+  DISPLAY_(m.state.console, m.state.colors, shown);
   m.h.console.flush();
   return View(m.h);
 }
@@ -131,7 +131,7 @@ TEST(BannerCaption, WritesCaptionsInLargeLettersExactlyOverTheirColumns) {
       m.h.console.write_at(row, 0, std::string(kScreenColumns, 'x'));
     }
     m.h.console.set_color("gr+/b");
-    BANNER_(m.state, 8, c.column, c.word, m.state.colors.CMENSBOX1, "█"_cp);
+    BANNER_(m.state.console, 8, c.column, c.word, m.state.colors.CMENSBOX1, "█"_cp);
     EXPECT_EQ(m.h.console.color(), apply_color_string({}, "gr+/b"));
     m.h.console.flush();
     for (int row = 8; row <= 17; ++row) {
@@ -151,7 +151,7 @@ TEST(BannerCaption, WritesCaptionsInLargeLettersExactlyOverTheirColumns) {
 
 TEST(BannerCaption, CertoAsTheStudentSeesIt) {
   MainScreen m;
-  BANNER_(m.state, 8, 20, "CERTO", m.state.colors.CMENSBOX1, "█"_cp);
+  BANNER_(m.state.console, 8, 20, "CERTO", m.state.colors.CMENSBOX1, "█"_cp);
   m.h.console.flush();
   const std::vector<std::string> expected = {
       "  ████  ███████ ██████  ██████    ███   ", " ██  ██  ██   █  ██  ██ █ ██ █   ██ ██  ",
@@ -166,9 +166,9 @@ TEST(BannerCaption, CertoAsTheStudentSeesIt) {
 
 TEST(BannerCaption, TrimsTheTextNotTheRows) {
   MainScreen m;
-  BANNER_(m.state, 0, 0, "  A ", "w/n", "#");
+  BANNER_(m.state.console, 0, 0, "  A ", "w/n", "#");
   MainScreen plain;
-  BANNER_(plain.state, 0, 0, "A", "w/n", "#");
+  BANNER_(plain.state.console, 0, 0, "A", "w/n", "#");
   for (int row = 1; row <= 8; ++row) {
     EXPECT_EQ(m.h.text(row, 0, 9), plain.h.text(row, 0, 9)) << row;
   }

@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "console/cp850.h"
-#include "console/key_codes.h"
 #include "exercises/exercise.h"
 #include "morse/listen.h"
+#include "platform/cp850.h"
+#include "platform/key_codes.h"
 #include "training/lesson_table.h"
 #include "training/student.h"
 

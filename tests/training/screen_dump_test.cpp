@@ -6,9 +6,9 @@
 #include <array>
 #include <cstdio>
 
-#include "console/cp850.h"
-#include "console/key_codes.h"
-#include "training/big_letters.h"
+#include "platform/cp850.h"
+#include "platform/key_codes.h"
+#include "screenkit/big_letters.h"
 #include "training/lesson_menu.h"
 #include "training/student.h"
 
@@ -55,13 +55,13 @@ TEST(DISABLED_Dump, LessonScreens) {
   }
   for (const std::string_view shown : {"Ç"_cp, "É"_cp, "à"_cp, std::string_view("A")}) {
     MainScreen m;
-    DISPLAY_(m.state, shown);
+    DISPLAY_(m.state.console, m.state.colors, shown);
     m.h.console.flush();
     print(View(m.h), "DISPLAY_");
   }
   for (const auto& [word, column] : {std::pair{"PROXIMA", 11}, {"ERRADO", 15}, {"CERTO", 20}}) {
     MainScreen m;
-    BANNER_(m.state, 8, column, word, m.state.colors.CMENSBOX1, "█"_cp);
+    BANNER_(m.state.console, 8, column, word, m.state.colors.CMENSBOX1, "█"_cp);
     m.h.console.flush();
     print(View(m.h), word);
   }

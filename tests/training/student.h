@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "console/key_codes.h"
 #include "platform/headless/headless_console.h"
+#include "platform/key_codes.h"
+#include "program/program_state.h"
 #include "shell/main_screen.h"
-#include "shell/program_state.h"
 
 namespace tavorin::testing {
 

@@ -73,10 +73,10 @@ export async function launch({ autoplay = 'no-user-gesture-required' } = {}) {
   return browser;
 }
 
-// Code page 850 as the program's own table has it (src/console/cp850.h), so the tests read
+// Code page 850 as the program's own table has it (src/platform/cp850.h), so the tests read
 // the screen with the same characters the native screens are checked with.
 function cp850Table() {
-  const header = fs.readFileSync(path.join(kRoot, 'src/console/cp850.h'), 'utf8');
+  const header = fs.readFileSync(path.join(kRoot, 'src/platform/cp850.h'), 'utf8');
   const body = header.slice(header.indexOf('kCp850ToUnicode'));
   const upper = body.slice(body.indexOf('{') + 1, body.indexOf('};'));
   const codes = [...upper.matchAll(/0x([0-9A-Fa-f]{4})/g)].map((m) => parseInt(m[1], 16));

@@ -19,9 +19,9 @@
 #include "console/console.h"
 #include "platform/headless/headless_console.h"
 #include "platform/sdl_window/screen_renderer.h"
+#include "program/program_state.h"
 #include "render_screen/key_script.h"
 #include "render_screen/png_file.h"
-#include "shell/program_state.h"
 #include "shell/tavorin.h"
 
 namespace {

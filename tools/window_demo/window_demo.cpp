@@ -10,10 +10,10 @@
 #include <string_view>
 
 #include "console/console.h"
-#include "console/key_codes.h"
-#include "platform/headless/clocked_tone_sink.h"
+#include "platform/host/silent_tone_sink.h"
+#include "platform/key_codes.h"
 #include "platform/sdl_window/sdl_window.h"
-#include "shell/program_state.h"
+#include "program/program_state.h"
 #include "shell/tavorin.h"
 
 namespace {
@@ -97,7 +97,7 @@ void run_glyphs(tavorin::SdlWindow& window) {
 }
 
 void run_program(tavorin::SdlWindow& window) {
-  tavorin::ClockedToneSink tones(window.clock());
+  tavorin::SilentToneSink tones(window.clock());
   tavorin::Console console(window, window, window.clock(), tones);
   tavorin::ProgramState state(console);
   tavorin::TAVORIN(state);
@@ -111,10 +111,9 @@ int main(int argc, char** argv) {
     std::fputs("usage: window_demo [glyphs|program]\n", stderr);
     return 2;
   }
-  std::string error;
-  const std::unique_ptr<tavorin::SdlWindow> window = tavorin::SdlWindow::open(error);
+  const tavorin::Opened<tavorin::SdlWindow> window = tavorin::SdlWindow::open();
   if (!window) {
-    std::fprintf(stderr, "window_demo: %s\n", error.c_str());
+    std::fprintf(stderr, "window_demo: %s\n", window.error().c_str());
     return 1;
   }
   try {

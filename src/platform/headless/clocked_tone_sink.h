@@ -17,9 +17,8 @@ struct ToneRecord {
   friend bool operator==(const ToneRecord&, const ToneRecord&) = default;
 };
 
-// A tone sink that makes no sound but keeps the tone service's timing on a clock: the tests'
-// recorder on the virtual clock, and the stand-in on the real clock where no sound device
-// opens. With recording on it keeps every tone asked.
+// The tests' tone sink: no sound, the tone service's timing on a clock (the virtual one), and
+// with recording on every tone asked kept.
 class ClockedToneSink final : public ToneSink {
  public:
   explicit ClockedToneSink(Clock& clock, bool record = false) : clock_(clock), record_(record) {}

@@ -1,6 +1,6 @@
 #include "platform/headless/headless_console.h"
 
-#include "console/cp850.h"
+#include "platform/cp850.h"
 
 namespace tavorin {
 std::string HeadlessConsole::text(int row, int first, int last) const {

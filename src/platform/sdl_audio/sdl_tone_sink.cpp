@@ -17,14 +17,13 @@ constexpr Uint16 kWantedBufferSamples = 512;
 
 }  // namespace
 
-std::unique_ptr<SdlToneSink> SdlToneSink::open(Clock& waits, std::string& error) {
+Opened<SdlToneSink> SdlToneSink::open(Clock& waits) {
   // The terminal (or window) backend owns SIGINT and SIGTERM; SDL must not take them.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   SDL_SetHint(SDL_HINT_AUDIO_DEVICE_APP_NAME, "Tavorin");
   SDL_SetHint(SDL_HINT_AUDIO_DEVICE_STREAM_NAME, "Morse");
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-    error = SDL_GetError();
-    return nullptr;
+    return Opened<SdlToneSink>::failed(SDL_GetError());
   }
   // From here on the sink owns one reference to the audio subsystem and gives it back.
   std::unique_ptr<SdlToneSink> sink(new SdlToneSink(waits));
@@ -42,8 +41,7 @@ std::unique_ptr<SdlToneSink> SdlToneSink::open(Clock& waits, std::string& error)
   sink->device_ =
       SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
   if (sink->device_ == 0) {
-    error = SDL_GetError();
-    return nullptr;
+    return Opened<SdlToneSink>::failed(SDL_GetError());
   }
   sink->sample_rate_hz_ = obtained.freq;
   sink->buffer_samples_ = obtained.samples;

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/clock.h"
+#include "platform/opened.h"
 #include "platform/sdl_audio/tone_timeline.h"
 #include "platform/tone_sink.h"
 
@@ -22,12 +23,12 @@ namespace tavorin {
 // waking up. One thread plays at a time, as the program has only one.
 class SdlToneSink final : public ToneSink {
  public:
-  // Opens the audio device SDL's own variables choose (SDL_AUDIODRIVER and the rest). Returns
-  // nullptr and a reason in `error` when no device opens. Initialises only SDL's audio subsystem,
+  // Opens the audio device SDL's own variables choose (SDL_AUDIODRIVER and the rest), or gives
+  // none with SDL's reason when no device opens. Initialises only SDL's audio subsystem,
   // and gives it back on destruction, so other SDL users can come and go independently.
   // `waits` is the clock play() waits on (a window's clock keeps the window answering); it must
   // outlive the sink.
-  static std::unique_ptr<SdlToneSink> open(Clock& waits, std::string& error);
+  static Opened<SdlToneSink> open(Clock& waits);
 
   ~SdlToneSink() override;
   SdlToneSink(const SdlToneSink&) = delete;

@@ -1,6 +1,6 @@
 #include "platform/sdl_window/screen_font.h"
 
-#include "native/vga_fonts.h"
+#include "platform/vga_fonts.h"
 
 namespace tavorin {
 namespace {

@@ -111,21 +111,14 @@ RgbImage render_text(const CellGrid& cells, const CursorState& cursor, BlinkPhas
   return image;
 }
 
-PixelRect monitor_rect(int window_width_px, int window_height_px) {
-  int width = 0;
-  int height = 0;
+Rect monitor_rect(int window_width_px, int window_height_px) {
   const int factor =
       std::min(window_width_px / kMonitorWidthPx, window_height_px / kMonitorHeightPx);
-  if (factor >= 1) {
-    width = factor * kMonitorWidthPx;
-    height = factor * kMonitorHeightPx;
-  } else if (window_width_px * 3 <= window_height_px * 4) {
-    width = window_width_px;
-    height = window_width_px * 3 / 4;
-  } else {
-    height = window_height_px;
-    width = window_height_px * 4 / 3;
+  if (factor < 1) {
+    return fit_four_by_three(window_width_px, window_height_px, 1.0);
   }
+  const int width = factor * kMonitorWidthPx;
+  const int height = factor * kMonitorHeightPx;
   return {(window_width_px - width) / 2, (window_height_px - height) / 2, width, height};
 }
 
@@ -133,7 +126,7 @@ RgbImage fit_to_window(const RgbImage& frame, int window_width_px, int window_he
   RgbImage out{
       window_width_px, window_height_px,
       std::vector<std::uint32_t>(static_cast<std::size_t>(window_width_px) * window_height_px, 0)};
-  const PixelRect area = monitor_rect(window_width_px, window_height_px);
+  const Rect area = monitor_rect(window_width_px, window_height_px);
   if (area.width <= 0 || area.height <= 0 || frame.width <= 0 || frame.height <= 0) {
     return out;
   }

@@ -8,6 +8,7 @@
 
 #include "platform/clock.h"
 #include "platform/display.h"
+#include "platform/picture_geometry.h"
 #include "platform/rgb_image.h"
 
 namespace tavorin {
@@ -47,17 +48,9 @@ bool screen_blinks(const CellGrid& cells, const CursorState& cursor);
 // cell's foreground colour.
 RgbImage render_text(const CellGrid& cells, const CursorState& cursor, BlinkPhase phase);
 
-struct PixelRect {
-  int x = 0;
-  int y = 0;
-  int width = 0;
-  int height = 0;
-  friend bool operator==(const PixelRect&, const PixelRect&) = default;
-};
-
 // Where the 4:3 picture sits in a window of that size, centred: the largest whole multiple of
 // 720x540 that fits, or for a smaller window the largest 4:3 area that fits.
-PixelRect monitor_rect(int window_width_px, int window_height_px);
+Rect monitor_rect(int window_width_px, int window_height_px);
 
 // `frame` (the text screen or a graphics picture at its own resolution) stretched onto the
 // monitor area of a window of that size, black around it. Each window pixel averages the frame

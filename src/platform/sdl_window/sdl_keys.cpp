@@ -1,7 +1,7 @@
 #include "platform/sdl_window/sdl_keys.h"
 
-#include "console/cp850.h"
-#include "console/key_codes.h"
+#include "platform/cp850.h"
+#include "platform/key_codes.h"
 
 namespace tavorin {
 namespace {

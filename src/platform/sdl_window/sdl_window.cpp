@@ -6,7 +6,6 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "console/console.h"
 #include "platform/sdl_window/sdl_keys.h"
 #include "platform/sdl_window/window_icon.h"
 
@@ -60,10 +59,10 @@ void SdlWindowClock::sleep_until(Duration deadline) {
   window_.wait(deadline, /*until_key=*/false);
 }
 
-std::unique_ptr<SdlWindow> SdlWindow::open(std::string& error, const SdlWindowOptions& options) {
+Opened<SdlWindow> SdlWindow::open(const SdlWindowOptions& options) {
   if (!options.allow_virtual_driver && !window_available()) {
-    error = "no display to open a window on (neither DISPLAY nor WAYLAND_DISPLAY is set)";
-    return nullptr;
+    return Opened<SdlWindow>::failed(
+        "no display to open a window on (neither DISPLAY nor WAYLAND_DISPLAY is set)");
   }
   // Asked for a display that is not there, SDL goes on to its other drivers, and the Wayland
   // library prints complaints of its own on the way. Only the kind of desktop that is named is
@@ -76,15 +75,14 @@ std::unique_ptr<SdlWindow> SdlWindow::open(std::string& error, const SdlWindowOp
     }
   }
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-    error = std::string("cannot open a window: ") + SDL_GetError();
-    return nullptr;
+    return Opened<SdlWindow>::failed(std::string("cannot open a window: ") + SDL_GetError());
   }
   const char* driver = SDL_GetCurrentVideoDriver();
   if (!options.allow_virtual_driver && is_virtual_driver(driver)) {
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    error = std::string("no display to open a window on (SDL found only its ") + driver +
-            " video driver)";
-    return nullptr;
+    return Opened<SdlWindow>::failed(
+        std::string("no display to open a window on (SDL found only its ") + driver +
+        " video driver)");
   }
   int width = options.width_px;
   int height = options.height_px;
@@ -97,9 +95,9 @@ std::unique_ptr<SdlWindow> SdlWindow::open(std::string& error, const SdlWindowOp
       SDL_CreateWindow("Tavorin", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
                        SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   if (window == nullptr) {
-    error = std::string("cannot open a window: ") + SDL_GetError();
+    std::string error = std::string("cannot open a window: ") + SDL_GetError();
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    return nullptr;
+    return Opened<SdlWindow>::failed(std::move(error));
   }
   SDL_SetWindowMinimumSize(window, 320, 240);
   // SDL only reads the pixels, while copying them into the window's icon.
@@ -112,10 +110,10 @@ std::unique_ptr<SdlWindow> SdlWindow::open(std::string& error, const SdlWindowOp
   // The picture is scaled here, in the renderer core, so the window only needs its pixels
   // copied in: its own surface does that on every driver, with no GPU context to set up.
   if (SDL_GetWindowSurface(window) == nullptr) {
-    error = std::string("cannot draw in a window: ") + SDL_GetError();
+    std::string error = std::string("cannot draw in a window: ") + SDL_GetError();
     SDL_DestroyWindow(window);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    return nullptr;
+    return Opened<SdlWindow>::failed(std::move(error));
   }
   std::unique_ptr<SdlWindow> opened(new SdlWindow(window, options.time_source));
   opened->repaint();

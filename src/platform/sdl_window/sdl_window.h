@@ -33,6 +33,7 @@
 #include "platform/display.h"
 #include "platform/host/real_clock.h"
 #include "platform/key_source.h"
+#include "platform/opened.h"
 #include "platform/sdl_window/screen_renderer.h"
 
 namespace tavorin {
@@ -69,9 +70,9 @@ bool window_available();
 
 class SdlWindow final : public Display, public KeySource {
  public:
-  // Opens the window, or gives nothing with `error` saying in one line why not (no display,
-  // SDL failing, only a virtual video driver present).
-  static std::unique_ptr<SdlWindow> open(std::string& error, const SdlWindowOptions& options = {});
+  // Opens the window, or gives none with a line saying why not (no display, SDL failing, only
+  // a virtual video driver present).
+  static Opened<SdlWindow> open(const SdlWindowOptions& options = {});
 
   ~SdlWindow() override;
   SdlWindow(const SdlWindow&) = delete;

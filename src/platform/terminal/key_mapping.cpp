@@ -4,8 +4,8 @@
 
 #include <array>
 
-#include "console/cp850.h"
-#include "console/key_codes.h"
+#include "platform/cp850.h"
+#include "platform/key_codes.h"
 
 namespace tavorin::terminal {
 namespace {

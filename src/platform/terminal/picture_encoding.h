@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/picture_geometry.h"
 #include "platform/rgb_image.h"
 
 namespace tavorin::terminal {
@@ -35,19 +36,6 @@ QueryReply parse_query_reply(std::string_view bytes);
 // passes neither protocol through, so inside it half-blocks always. `colorterm` is $COLORTERM.
 PictureMethod choose_picture_method(const QueryReply& reply, bool inside_tmux,
                                     std::string_view colorterm);
-
-struct Rect {
-  int x = 0;
-  int y = 0;
-  int width = 0;
-  int height = 0;
-  friend bool operator==(const Rect&, const Rect&) = default;
-};
-
-// The largest rectangle of a `width` x `height` grid, centred, that shows a 4:3 picture with
-// its shape, where one grid unit is `unit_aspect` times as tall as it is wide (2 for terminal
-// cells, 1 for square pixels). Empty when the grid is.
-Rect fit_four_by_three(int width, int height, double unit_aspect);
 
 // `image` resized to `width` x `height`: each output pixel is the mean of the source pixels
 // it covers (at least one), so shrinking keeps thin lines visible as blends.

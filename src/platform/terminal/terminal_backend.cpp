@@ -1,8 +1,7 @@
 #include "platform/terminal/terminal_backend.h"
 
 // Our headers come before curses, whose macros (timeout, clear, ...) would garble them.
-#include "console/console.h"
-#include "console/cp850.h"
+#include "platform/cp850.h"
 #include "platform/terminal/key_mapping.h"
 #include "platform/terminal/pc_colors.h"
 #include "platform/terminal/sixel_encoding.h"
@@ -347,14 +346,14 @@ struct TerminalBackend::Session {
       case PictureMethod::kHalfBlocks256: {
         const int width = COLS;
         const int height = LINES * 2;
-        const terminal::Rect where = terminal::fit_four_by_three(width, height, aspect / 2);
+        const Rect where = fit_four_by_three(width, height, aspect / 2);
         bytes =
             terminal::encode_half_blocks(terminal::compose_on_black(picture, width, height, where),
                                          picture_method == PictureMethod::kHalfBlocksTrueColor);
         break;
       }
       case PictureMethod::kKitty: {
-        const terminal::Rect where = terminal::fit_four_by_three(COLS, LINES, aspect);
+        const Rect where = fit_four_by_three(COLS, LINES, aspect);
         bytes = std::string(terminal::kitty_delete_all());
         bytes += "\033[" + std::to_string(where.y + 1) + ";" + std::to_string(where.x + 1) + "H";
         bytes += terminal::encode_kitty(picture, where.width, where.height);
@@ -363,7 +362,7 @@ struct TerminalBackend::Session {
       }
       case PictureMethod::kSixel: {
         // One row is kept free below the picture, so that no terminal scrolls after it.
-        const terminal::Rect where = terminal::fit_four_by_three(COLS, LINES - 1, aspect);
+        const Rect where = fit_four_by_three(COLS, LINES - 1, aspect);
         const int cell_width =
             size.ws_xpixel > 0 && size.ws_col > 0 ? size.ws_xpixel / size.ws_col : 10;
         const int cell_height =
@@ -586,9 +585,10 @@ struct TerminalBackend::Session {
   }
 };
 
-std::unique_ptr<TerminalBackend> TerminalBackend::open(Clock& clock) {
+Opened<TerminalBackend> TerminalBackend::open(Clock& clock) {
   if (!::isatty(kInputFd) || !::isatty(kOutputFd)) {
-    throw std::runtime_error("Tavorin precisa de um terminal (entrada e saída padrão).");
+    return Opened<TerminalBackend>::failed(
+        "Tavorin precisa de um terminal (entrada e saída padrão).");
   }
   if (g_session_open.exchange(true)) {
     throw std::logic_error("only one terminal backend may be open at a time");
@@ -644,6 +644,10 @@ std::unique_ptr<TerminalBackend> TerminalBackend::open(Clock& clock) {
     const char* colorterm = std::getenv("COLORTERM");
     session->picture_method =
         terminal::choose_picture_method(reply, inside_tmux, colorterm ? colorterm : "");
+  } catch (const std::runtime_error& failure) {
+    session->close();
+    g_session_open = false;
+    return Opened<TerminalBackend>::failed(failure.what());
   } catch (...) {
     session->close();
     g_session_open = false;

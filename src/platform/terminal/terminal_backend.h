@@ -4,7 +4,8 @@
 // Use, in main():
 //
 //   RealClock clock;
-//   std::unique_ptr<TerminalBackend> terminal = TerminalBackend::open(clock);
+//   Opened<TerminalBackend> terminal = TerminalBackend::open(clock);
+//   if (!terminal) { print terminal.error() and stop; }
 //   Console console(*terminal, *terminal, clock, tones);
 //   try {
 //     run the program on `console`;
@@ -12,11 +13,11 @@
 //   }
 //   // `terminal` going out of scope gives the terminal back as the student had it.
 //
-// open() throws std::runtime_error (with a message for the student, to print after the
-// backend is gone) when standard input or output is no terminal, or TERM names a terminal
-// that curses does not know or that cannot place the cursor. Only one backend may be open at a
-// time: it owns the process's signal handlers for SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGWINCH and
-// the crash signals while it lives.
+// open() gives no backend, with a message for the student, when standard input or output is
+// no terminal, or TERM names a terminal that curses does not know or that cannot place the
+// cursor. Only one backend may be open at a time (a second open() throws std::logic_error): it owns
+// the process's signal handlers for SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGWINCH and the crash
+// signals while it lives.
 //
 // Ways out: the destructor restores the terminal (alternate screen left, so the screen and
 // cursor found at start come back). SIGTERM, SIGHUP, SIGINT and SIGQUIT, and a terminal that closes
@@ -42,6 +43,7 @@
 #include "platform/clock.h"
 #include "platform/display.h"
 #include "platform/key_source.h"
+#include "platform/opened.h"
 #include "platform/terminal/picture_encoding.h"
 
 namespace tavorin {
@@ -50,7 +52,7 @@ class TerminalBackend final : public Display, public KeySource {
  public:
   // Takes over the terminal on standard input and output. `clock` is the clock whose time the
   // key deadlines are on; it must outlive the backend.
-  static std::unique_ptr<TerminalBackend> open(Clock& clock);
+  static Opened<TerminalBackend> open(Clock& clock);
 
   ~TerminalBackend() override;
   TerminalBackend(const TerminalBackend&) = delete;

@@ -3,8 +3,8 @@
 #include <array>
 #include <utility>
 
-#include "console/cp850.h"
-#include "console/key_codes.h"
+#include "platform/cp850.h"
+#include "platform/key_codes.h"
 
 namespace tavorin {
 

@@ -9,7 +9,6 @@
 #include <cstring>
 #include <string_view>
 
-#include "console/console.h"
 #include "platform/web/web_keys.h"
 
 // The page's side of these calls is web/tavorin_page.js (Module.page).
@@ -181,7 +180,7 @@ void WebPage::repaint() {
   int area_width = 0;
   int area_height = 0;
   page_frame_area(&area_width, &area_height);
-  const PixelRect monitor = monitor_rect(std::max(area_width, 1), std::max(area_height, 1));
+  const Rect monitor = monitor_rect(std::max(area_width, 1), std::max(area_height, 1));
   const std::shared_ptr<const Frame> shown =
       frame_for(picture_ ? BlinkPhase{} : painted_phase_, monitor.width, monitor.height);
   const Frame& frame = *shown;

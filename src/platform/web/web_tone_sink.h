@@ -1,9 +1,10 @@
 #pragma once
 
 #include <optional>
+#include <vector>
 
 #include "platform/clock.h"
-#include "platform/headless/clocked_tone_sink.h"
+#include "platform/host/silent_tone_sink.h"
 #include "platform/sdl_audio/tone_timeline.h"
 #include "platform/tone_sink.h"
 
@@ -29,7 +30,7 @@ class WebToneSink final : public ToneSink {
 
  private:
   Clock& waits_;
-  ClockedToneSink silent_;
+  SilentToneSink silent_;
   std::optional<ToneTimeline> timeline_;
   std::vector<float> samples_;
 };

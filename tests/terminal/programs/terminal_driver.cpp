@@ -12,9 +12,9 @@
 #include <string_view>
 
 #include "console/console.h"
-#include "console/cp850.h"
-#include "console/key_codes.h"
+#include "platform/cp850.h"
 #include "platform/host/real_clock.h"
+#include "platform/key_codes.h"
 #include "platform/terminal/terminal_backend.h"
 
 namespace tavorin {
@@ -87,7 +87,10 @@ void draw_base(Screen& screen) {
 
 int run() {
   RealClock clock;
-  std::unique_ptr<TerminalBackend> terminal = TerminalBackend::open(clock);
+  Opened<TerminalBackend> terminal = TerminalBackend::open(clock);
+  if (!terminal) {
+    throw std::runtime_error(terminal.error());
+  }
   Screen screen;
   draw_base(screen);
   CursorState cursor{10, 20, CursorShape::kOff};

@@ -1,6 +1,6 @@
 #include "terminal/support/pty_session.h"
 
-#include "console/cp850.h"
+#include "platform/cp850.h"
 
 #include <fcntl.h>
 #include <poll.h>

@@ -2,7 +2,7 @@
 // (/usr/share/seabios/vgabios-stdvga.bin; its font tables are in the public domain).
 // Do not edit by hand: run the tool again.
 // clang-format off
-#include "native/vga_fonts.h"
+#include "platform/vga_fonts.h"
 
 namespace tavorin {
 

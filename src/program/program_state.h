@@ -7,10 +7,11 @@
 
 #include "console/console.h"
 #include "morse/alphabets.h"
+#include "morse/morse_settings.h"
 #include "native/random.h"
-#include "shell/color_scheme.h"
-#include "shell/site_texts.h"
-#include "splash/video_adapter.h"
+#include "native/video_adapter.h"
+#include "program/site_texts.h"
+#include "screenkit/color_scheme.h"
 
 namespace tavorin {
 
@@ -20,10 +21,7 @@ struct ProgramState {
   Console& console;
 
   ColorScheme colors;
-  int NTONALIDAD = 1000;    // tone pitch in Hz
-  std::string VELO = "08";  // speed, "08" or "12" words per minute
-  std::string PON = "0.9";  // dot length in ticks, a text that reads as a number
-  std::string TRA = "7";    // dash length in ticks
+  MorseSettings morse;  // NTONALIDAD, VELO, PON and TRA
 
   int NOLDROW = 0;  // cursor found at start
   int NOLDCOL = 0;
@@ -43,7 +41,12 @@ struct ProgramState {
   std::vector<std::string> start_notices;
 };
 
-// The number a text such as PON or TRA reads as ("0.9" is 0.9; no number reads as 0).
-double text_as_number(const std::string& text);
+// Start-up step ahead of everything else: records the status port the display calls for and
+// has every later mode set load the standard colours.
+void detect_video_adapter(ProgramState& state);
+
+// The next number of the program's generator (state.random, sampling state.status_port):
+// 0..65535, or with `as_signed` the same 16 bits read as -32768..32767.
+int RANDOM(ProgramState& state, bool as_signed = false);
 
 }  // namespace tavorin

@@ -1,13 +1,13 @@
-#include "shell/confirm.h"
+#include "program/confirm.h"
 
 #include <string>
 
-#include "console/cp850.h"
 #include "console/light_bar_menu.h"
 #include "native/millisec.h"
+#include "platform/cp850.h"
+#include "program/program_state.h"
 #include "screenkit/boxwork.h"
 #include "screenkit/centertext.h"
-#include "shell/program_state.h"
 
 namespace tavorin {
 namespace {
@@ -19,7 +19,7 @@ int ask(ProgramState& state, std::string_view question, int sim_column, int nao_
   const ColorScheme& colors = state.colors;
   console.batch_begin();
   console.set_cursor(CursorShape::kOff);
-  BOXWORK(state, 9, 9, 16, 70, kWindowWarning, "Confirmaçäo!"_cp, true);
+  BOXWORK(state.console, state.colors, 9, 9, 16, 70, kWindowWarning, "Confirmaçäo!"_cp, true);
   CENTERTEXT(console, 12, question, colors.CMENSBOX2);
   console.set_color(colors.CMENSBOX1 + "," + colors.CMENSBOX1 + "*");
   LightBarMenu menu(console);

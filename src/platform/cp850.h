@@ -71,8 +71,37 @@ constexpr char32_t cp850_to_unicode(std::uint8_t byte) {
 }
 
 // Decodes the UTF-8 sequence that starts at `at` and moves `at` past it; nothing for a
-// malformed or truncated sequence, past whose first byte `at` then stands.
-std::optional<char32_t> decode_utf8_at(std::string_view text, std::size_t& at);
+// malformed or truncated sequence, past whose first byte `at` then stands. The one decoder of
+// the program: text from outside at run time, and the _cp literals at compile time.
+constexpr std::optional<char32_t> decode_utf8_at(std::string_view text, std::size_t& at) {
+  const auto lead = static_cast<unsigned char>(text[at++]);
+  if (lead < 0x80) {
+    return lead;
+  }
+  std::size_t continuation = 0;
+  char32_t code_point = 0;
+  if ((lead & 0xE0) == 0xC0) {
+    continuation = 1;
+    code_point = lead & 0x1F;
+  } else if ((lead & 0xF0) == 0xE0) {
+    continuation = 2;
+    code_point = lead & 0x0F;
+  } else if ((lead & 0xF8) == 0xF0) {
+    continuation = 3;
+    code_point = lead & 0x07;
+  } else {
+    return std::nullopt;
+  }
+  std::size_t next = at;
+  for (std::size_t i = 0; i < continuation; ++i, ++next) {
+    if (next >= text.size() || (static_cast<unsigned char>(text[next]) & 0xC0) != 0x80) {
+      return std::nullopt;
+    }
+    code_point = (code_point << 6) | (static_cast<unsigned char>(text[next]) & 0x3F);
+  }
+  at = next;
+  return code_point;
+}
 
 void append_utf8(std::string& out, char32_t code_point);
 
@@ -101,37 +130,16 @@ struct Decoded {
   std::size_t length;
 };
 
-// Decodes the UTF-8 sequence at `at`; a malformed one is a compile-time error.
+// Decodes the UTF-8 sequence at `at`; a malformed or truncated one is a compile-time error.
 template <std::size_t N>
 constexpr Decoded decode_utf8(const Utf8Literal<N>& text, std::size_t at) {
-  const auto lead = static_cast<unsigned char>(text.chars[at]);
-  std::size_t length = 0;
-  char32_t code_point = 0;
-  if (lead < 0x80) {
-    return {lead, 1};
-  } else if ((lead & 0xE0) == 0xC0) {
-    length = 2;
-    code_point = lead & 0x1F;
-  } else if ((lead & 0xF0) == 0xE0) {
-    length = 3;
-    code_point = lead & 0x0F;
-  } else if ((lead & 0xF8) == 0xF0) {
-    length = 4;
-    code_point = lead & 0x07;
-  } else {
+  std::size_t next = at;
+  const std::optional<char32_t> code_point =
+      decode_utf8_at(std::string_view(text.chars, Utf8Literal<N>::size()), next);
+  if (!code_point) {
     throw "malformed UTF-8 in a screen text";
   }
-  if (at + length > Utf8Literal<N>::size()) {
-    throw "truncated UTF-8 in a screen text";
-  }
-  for (std::size_t i = 1; i < length; ++i) {
-    const auto next = static_cast<unsigned char>(text.chars[at + i]);
-    if ((next & 0xC0) != 0x80) {
-      throw "malformed UTF-8 in a screen text";
-    }
-    code_point = (code_point << 6) | (next & 0x3F);
-  }
-  return {code_point, length};
+  return {*code_point, next - at};
 }
 
 template <Utf8Literal Text>

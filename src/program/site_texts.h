@@ -6,7 +6,7 @@
 #include <array>
 #include <string>
 
-#include "console/cp850.h"
+#include "platform/cp850.h"
 
 namespace tavorin {
 

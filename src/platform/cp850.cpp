@@ -1,36 +1,6 @@
-#include "console/cp850.h"
+#include "platform/cp850.h"
 
 namespace tavorin {
-
-std::optional<char32_t> decode_utf8_at(std::string_view text, std::size_t& at) {
-  const auto lead = static_cast<unsigned char>(text[at++]);
-  if (lead < 0x80) {
-    return lead;
-  }
-  std::size_t continuation = 0;
-  char32_t code_point = 0;
-  if ((lead & 0xE0) == 0xC0) {
-    continuation = 1;
-    code_point = lead & 0x1F;
-  } else if ((lead & 0xF0) == 0xE0) {
-    continuation = 2;
-    code_point = lead & 0x0F;
-  } else if ((lead & 0xF8) == 0xF0) {
-    continuation = 3;
-    code_point = lead & 0x07;
-  } else {
-    return std::nullopt;
-  }
-  std::size_t next = at;
-  for (std::size_t i = 0; i < continuation; ++i, ++next) {
-    if (next >= text.size() || (static_cast<unsigned char>(text[next]) & 0xC0) != 0x80) {
-      return std::nullopt;
-    }
-    code_point = (code_point << 6) | (static_cast<unsigned char>(text[next]) & 0x3F);
-  }
-  at = next;
-  return code_point;
-}
 
 void append_utf8(std::string& out, char32_t code_point) {
   if (code_point < 0x80) {

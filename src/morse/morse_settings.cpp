@@ -1,4 +1,4 @@
-#include "shell/program_state.h"
+#include "morse/morse_settings.h"
 
 #include <cstdlib>
 

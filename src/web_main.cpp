@@ -1,15 +1,15 @@
-// The web page's entry: the page is display, keyboard and clock, the page's AudioContext the
-// sound, and the program runs on them as on any other backend. The splash picture is a file
-// the page fetched into the program's file system before starting it.
+// The web page's entry, beside main.cpp: the page is display, keyboard and clock, the page's
+// AudioContext the sound, and the program runs on them as on any other backend. The splash picture
+// is a file the page fetched into the program's file system before starting it.
 
 #include <string>
 #include <vector>
 
 #include "console/console.h"
-#include "console/cp850.h"
+#include "platform/cp850.h"
 #include "platform/web/web_page.h"
 #include "platform/web/web_tone_sink.h"
-#include "shell/program_state.h"
+#include "program/program_state.h"
 #include "shell/tavorin.h"
 #include "splash/splash_screen.h"
 

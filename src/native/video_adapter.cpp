@@ -1,4 +1,4 @@
-#include "splash/video_adapter.h"
+#include "native/video_adapter.h"
 
 #include <algorithm>
 

@@ -130,6 +130,12 @@ class VideoAdapter {
   std::vector<std::uint8_t> memory_;
 };
 
+// The status port a display calls for: the colour one (3DAh), or the monochrome one (3BAh) on
+// a display without colour.
+constexpr int status_port_for(bool is_color) {
+  return is_color ? video_port::kColorStatus : video_port::kMonochromeStatus;
+}
+
 // The standard colours a mode set loads.
 const std::array<DacColor, 256>& standard_dac_colors();
 const std::array<std::uint8_t, 16>& standard_palette_registers();

@@ -1,12 +1,13 @@
-#include "training/big_letters.h"
+#include "screenkit/big_letters.h"
 
 #include <array>
 #include <string>
 
-#include "console/cp850.h"
+#include "console/console.h"
 #include "native/banner.h"
+#include "platform/cp850.h"
 #include "screenkit/boxwork.h"
-#include "shell/program_state.h"
+#include "screenkit/color_scheme.h"
 
 namespace tavorin {
 namespace {
@@ -59,13 +60,12 @@ std::string big_row(int k, std::string_view text, std::string_view fill) {
 
 }  // namespace
 
-void DISPLAY_(ProgramState& state, std::string_view shown) {
-  Console& console = state.console;
+void DISPLAY_(Console& console, const ColorScheme& colors, std::string_view shown) {
   const ColorState remembered_colors = console.color();
   const CursorShape remembered_cursor = console.set_cursor(CursorShape::kOff);
 
-  BOXWORK(state, 8, 40, 19, 59, kWindowBox, "Letra", true);
-  console.set_color(state.colors.CFOREBOX);
+  BOXWORK(console, colors, 8, 40, 19, 59, kWindowBox, "Letra", true);
+  console.set_color(colors.CFOREBOX);
 
   const HandDrawn* hand_drawn = nullptr;
   for (const HandDrawn& glyph : kHandDrawn) {
@@ -87,9 +87,8 @@ void DISPLAY_(ProgramState& state, std::string_view shown) {
   console.set_color(remembered_colors);
 }
 
-void BANNER_(ProgramState& state, int row, int column, std::string_view text,
+void BANNER_(Console& console, int row, int column, std::string_view text,
              std::string_view color_string, std::string_view fill) {
-  Console& console = state.console;
   const ColorState remembered_colors = console.set_color(color_string);
   for (int k = 1; k <= 8; ++k) {
     console.write_at(row + k, column, big_row(k, text, fill));
