@@ -117,10 +117,13 @@ class TavorinPage {
     return this.events.length > 0 ? this.events.shift() : null;
   }
 
-  // The largest area the canvas may take, in device pixels.
+  // The largest area the canvas may take, in device pixels, and whether these are fine.
   frameArea() {
     const ratio = window.devicePixelRatio || 1;
-    return [Math.floor(this.screen.clientWidth * ratio), Math.floor(this.screen.clientHeight * ratio)];
+    return [
+      Math.floor(this.screen.clientWidth * ratio), Math.floor(this.screen.clientHeight * ratio),
+      ratio >= 2 ? 1 : 0,
+    ];
   }
 
   // The rectangle (x, y, w, h) of a frame of width x height pixels; a new size repaints all.

@@ -227,6 +227,32 @@ test('typed accented letters reach a field, also from an input method, and are s
   checkTones(await toneLog(page), native.tones);
 });
 
+// Each case: the page's size in CSS pixels, its device pixel ratio, and the canvas in device
+// pixels: whole multiples of 720x540 on ordinary screens, the largest 4:3 area on fine ones.
+const kCanvasSizes = [
+  { width: 800, height: 600, ratio: 1, canvas: [720, 540] },
+  { width: 1500, height: 1100, ratio: 1, canvas: [1440, 1080] },
+  { width: 1400, height: 1000, ratio: 1, canvas: [720, 540] },
+  { width: 640, height: 400, ratio: 1, canvas: [533, 400] },
+  { width: 800, height: 600, ratio: 2, canvas: [1600, 1200] },
+  { width: 844, height: 390, ratio: 3, canvas: [1560, 1170] },
+];
+
+test('the canvas takes whole multiples of the picture, or all of a fine screen', async (page) => {
+  await waitForText(page, 'Configuraçäo!');
+  for (const { width, height, ratio, canvas } of kCanvasSizes) {
+    await page.setViewport({ width, height, deviceScaleFactor: ratio });
+    const shown = await page.waitForFunction((want) => {
+      const element = document.getElementById('canvas');
+      return element.width === want[0] && element.height === want[1] &&
+        element.getBoundingClientRect().width * window.devicePixelRatio === want[0];
+    }, { timeout: 5000, polling: 20 }, canvas).then(() => true, () => false);
+    const got = await page.$eval('#canvas', (element) => [element.width, element.height, element.style.width]);
+    assert.ok(shown, `${width}x${height} at ${ratio}: canvas ${got.join(' ')}, want ${canvas.join('x')}`);
+  }
+  await page.setViewport({ width: 800, height: 600, deviceScaleFactor: 1 });
+});
+
 test('without audio the program runs and says so on the start lines', async (page) => {
   await waitForText(page, 'Sem som: este navegador não toca áudio.');
   assert.equal((await screenRows(page))[7].slice(10, 50).trim(), 'Sem som: este navegador não toca áudio.');

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "platform/picture_geometry.h"
 #include "platform/web/web_keys.h"
 
 // The page's side of these calls is web/tavorin_page.js (Module.page).
@@ -28,11 +29,12 @@ EM_JS(int, page_take_event, (char* out, int capacity), {
   return stringToUTF8(event, out, capacity);
 });
 
-// The canvas area in device pixels.
-EM_JS(void, page_frame_area, (int* width, int* height), {
+// The canvas area in device pixels, and whether these are fine (2 or more to a CSS pixel).
+EM_JS(void, page_frame_area, (int* width, int* height, int* fine), {
   const area = Module.page.frameArea();
   HEAP32[width >> 2] = area[0];
   HEAP32[height >> 2] = area[1];
+  HEAP32[fine >> 2] = area[2];
 });
 
 // Puts the rectangle (x, y, w, h) of the frame `rgba` (width x height) on the canvas.
@@ -58,6 +60,14 @@ using std::chrono::duration;
 using std::chrono::duration_cast;
 
 constexpr std::size_t kLongestEvent = 64;
+
+// The canvas in an area of the page: as the window places its picture (whole multiples of
+// 720x540, crisp), except on screens of fine pixels (phones, tablets, high-density monitors),
+// where whole multiples would leave most of a small screen empty and the renderer's averaging
+// of a fractional scale is finer than the eye: there the largest 4:3 area.
+Rect canvas_rect(int width, int height, bool fine_pixels) {
+  return fine_pixels ? fit_four_by_three(width, height, 1.0) : monitor_rect(width, height);
+}
 
 }  // namespace
 
@@ -156,7 +166,7 @@ std::shared_ptr<const WebPage::Frame> WebPage::frame_for(BlinkPhase phase, int w
     }
   }
   const RgbImage source = picture_ ? *picture_ : render_text(cells_, cursor_, phase);
-  const RgbImage shown = fit_to_window(source, width, height);
+  const RgbImage shown = fit_to_area(source, width, height, Rect{0, 0, width, height});
   auto made = std::make_shared<Frame>();
   Frame& frame = *made;
   frame.phase = phase;
@@ -179,8 +189,10 @@ void WebPage::repaint() {
   painted_phase_ = blink_phase_at(now());
   int area_width = 0;
   int area_height = 0;
-  page_frame_area(&area_width, &area_height);
-  const Rect monitor = monitor_rect(std::max(area_width, 1), std::max(area_height, 1));
+  int fine_pixels = 0;
+  page_frame_area(&area_width, &area_height, &fine_pixels);
+  const Rect monitor =
+      canvas_rect(std::max(area_width, 1), std::max(area_height, 1), fine_pixels != 0);
   const std::shared_ptr<const Frame> shown =
       frame_for(picture_ ? BlinkPhase{} : painted_phase_, monitor.width, monitor.height);
   const Frame& frame = *shown;
