@@ -14,6 +14,7 @@
 #include "console/console.h"
 #include "platform/cp850.h"
 #include "platform/host/error_log.h"
+#include "platform/host/printable_text.h"
 #include "platform/host/real_clock.h"
 #include "platform/host/silent_tone_sink.h"
 #include "platform/sdl_audio/sdl_tone_sink.h"
@@ -40,6 +41,7 @@ struct Options {
 };
 
 Options read_options(int argc, char** argv) {
+  using tavorin::printable_text;
   Options options;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--window") == 0) {
@@ -53,7 +55,8 @@ Options read_options(int argc, char** argv) {
       options.exit_status = 0;
       return options;
     } else {
-      std::fprintf(stderr, "tavorin: opção desconhecida: %s\n%s", argv[i], kUsage);
+      std::fprintf(stderr, "tavorin: opção desconhecida: %s\n%s", printable_text(argv[i]).c_str(),
+                   kUsage);
       options.exit_status = 2;
       return options;
     }
@@ -94,7 +97,7 @@ std::optional<Screen> open_screen(bool use_window, tavorin::RealClock& real_cloc
     screen.terminal = terminal.take();
     screen.display = screen.terminal.get();
     screen.keys = screen.terminal.get();
-    screen.clock = &real_clock;
+    screen.clock = &screen.terminal->clock();  // every wait answers signals, resizes and keys
   }
   return screen;
 }
@@ -145,6 +148,8 @@ int run(const Screen& screen, const Sound& sound, const std::string& log_path) {
   try {
     TAVORIN(state);
   } catch (const QuitProgram&) {
+    // 128 + the signal's number when a signal stopped it, as a shell expects.
+    return screen.terminal != nullptr ? screen.terminal->quit_status() : 0;
   }
   return 0;
 }

@@ -42,6 +42,10 @@ std::uint8_t parse_color_slot(std::string_view slot) {
   return attr;
 }
 
+std::uint8_t shown_enhanced(std::uint8_t enhanced, bool color) {
+  return color ? enhanced : static_cast<std::uint8_t>(0x70 | (enhanced & 0x80));
+}
+
 ColorState apply_color_string(ColorState current, std::string_view color_string) {
   if (color_string.empty()) {
     return ColorState{};

@@ -18,6 +18,11 @@ struct ColorState {
 // n b g bg r rb gr w, "+" for a bright foreground, "*" for blink. Letters are read in any case.
 std::uint8_t parse_color_slot(std::string_view slot);
 
+// The enhanced colour `enhanced` as a display shows it: in colour as it is; without colour as
+// a monochrome PC display shows a lit prompt, black on light grey (inverse video), blinking
+// when it blinks, since a brighter or other colour would look like every other prompt.
+std::uint8_t shown_enhanced(std::uint8_t enhanced, bool color);
+
 // `current` with the slots that `color_string` gives replaced.
 ColorState apply_color_string(ColorState current, std::string_view color_string);
 

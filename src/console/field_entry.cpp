@@ -17,7 +17,11 @@ ColorState field_colors(const Console& console, const FieldOptions& options, Fie
   if (!options.color_string.empty()) {
     return apply_color_string(current, options.color_string);
   }
-  return look == FieldLook::kEditing ? ColorState{current.enhanced, current.enhanced} : current;
+  if (look == FieldLook::kShown) {
+    return current;
+  }
+  const std::uint8_t shown = shown_enhanced(current.enhanced, console.is_color());
+  return ColorState{shown, shown};
 }
 
 class FieldEditor {

@@ -21,7 +21,9 @@ void LightBarMenu::prompt(int row, int column, std::string_view text, std::strin
 void LightBarMenu::draw(std::size_t index, bool lit) {
   const Prompt& p = prompts_[index];
   const ColorState colors = console_.color();
-  const ColorState shown{lit ? colors.enhanced : colors.standard, colors.enhanced};
+  const ColorState shown{
+      lit ? shown_enhanced(colors.enhanced, console_.is_color()) : colors.standard,
+      colors.enhanced};
   console_.set_color(shown);
   console_.write_at(p.row, p.column, p.text);
   console_.set_color(colors);

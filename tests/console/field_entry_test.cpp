@@ -57,6 +57,19 @@ TEST(FieldEntry, NumberShowsRightAlignedInTheEnhancedColourWhileEdited) {
   EXPECT_EQ(h.attr(12, 50), 0x3F);  // left in the standard colour
 }
 
+TEST(FieldEntry, WithoutColourTheFieldIsInInverseVideoWhileEdited) {
+  HeadlessConsole h(/*color=*/false);
+  h.console.set_color("w+/bg,r+/b");
+  int value = 5;
+  h.keys.set_responder([&]() -> std::optional<ScriptedKey> {
+    EXPECT_EQ(h.attr(12, 50), 0x70);
+    h.keys.set_responder(nullptr);
+    return ScriptedKey{key::kEnter, std::nullopt};
+  });
+  enter_number(h.console, 12, 50, value, 3);
+  EXPECT_EQ(h.attr(12, 50), 0x3F);
+}
+
 TEST(FieldEntry, TextIsOvertypedAndTheCheckKeepsTheFieldOpen) {
   HeadlessConsole h;
   std::string speed = "08";

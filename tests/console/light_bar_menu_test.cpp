@@ -73,6 +73,25 @@ TEST_F(LightBarMenuTest, LightsTheCurrentPromptAndShowsItsMessageCentred) {
   EXPECT_EQ(h.row_text(23), std::string(31, ' ') + "segunda mensagem" + std::string(33, ' '));
 }
 
+// Without colour the enhanced colour could look like the standard one (here both are bright):
+// the lit prompt is black on light grey, the inverse video of a monochrome display, and
+// blinks if the enhanced colour does.
+TEST(LightBarMenuWithoutColour, LightsThePromptInInverseVideo) {
+  for (const char* colors : {"w+/b,r+/b", "w+/bg,w+/bg*"}) {
+    HeadlessConsole h(/*color=*/false);
+    h.console.set_color(colors);
+    h.keys.press(key::kDown);
+    h.keys.press(key::kEnter);
+    LightBarMenu menu(h.console);
+    menu.prompt(5, 10, "Alfa", "");
+    menu.prompt(5, 20, "Beta", "");
+    EXPECT_EQ(menu.run(1), 2);
+    const std::uint8_t blink = h.console.color().enhanced & 0x80;
+    EXPECT_EQ(h.attr(5, 20), 0x70 | blink) << colors;
+    EXPECT_EQ(h.attr(5, 10), h.console.color().standard) << colors;
+  }
+}
+
 TEST_F(LightBarMenuTest, APromptWithoutMessageBlanksThePreviousOne) {
   h.keys.press(key::kEnd);
   h.keys.press(key::kEnter);

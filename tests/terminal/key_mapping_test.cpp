@@ -5,6 +5,8 @@
 
 #include <set>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "platform/key_codes.h"
 
@@ -92,6 +94,79 @@ TEST(KeyMapping, TypedLettersBecomeCodePage850Bytes) {
   };
   for (const Case& c : cases) {
     EXPECT_EQ(map_curses_input(c.input), c.expected) << c.name;
+  }
+}
+
+std::vector<CursesInput> characters(std::u32string_view text) {
+  std::vector<CursesInput> inputs;
+  for (const char32_t c : text) {
+    inputs.push_back(character(c));
+  }
+  return inputs;
+}
+
+std::vector<CursesInput> operator+(std::vector<CursesInput> first, CursesInput next) {
+  first.push_back(next);
+  return first;
+}
+
+// What an Esc stands for, from what was already waiting behind it.
+TEST(KeyMapping, EscAloneIsEscAndEscWithMoreIsNoKey) {
+  using Verdict = EscapeReading::Verdict;
+  struct EscapeCase {
+    const char* name;
+    std::vector<CursesInput> after;
+    bool nothing_more;
+    EscapeReading expected;
+  };
+  const EscapeCase cases[] = {
+      {"nothing behind: the Esc key", {}, true, {Verdict::kEscapeKey, 0}},
+      {"nothing read yet", {}, false, {Verdict::kReadMore, 0}},
+      {"Alt+letter", characters(U"c"), false, {Verdict::kNoCode, 1}},
+      {"Alt+letter, more typed behind", characters(U"cab"), true, {Verdict::kNoCode, 1}},
+      {"Alt+c cedilla", characters(U"ç"), true, {Verdict::kNoCode, 1}},
+      {"Alt+Esc", characters(U"\x1b"), true, {Verdict::kNoCode, 1}},
+      {"Alt+Up", {function_key(KEY_UP)}, true, {Verdict::kNoCode, 1}},
+      {"Alt+[ alone", characters(U"["), true, {Verdict::kNoCode, 1}},
+      {"Alt+O alone", characters(U"O"), true, {Verdict::kNoCode, 1}},
+      {"\"[\" may begin a sequence", characters(U"["), false, {Verdict::kReadMore, 0}},
+      {"\"O\" may begin a sequence", characters(U"O"), false, {Verdict::kReadMore, 0}},
+      {"an unknown sequence", characters(U"[99;7~"), false, {Verdict::kNoCode, 6}},
+      {"an unknown sequence, keys behind", characters(U"[1;3Axy"), true, {Verdict::kNoCode, 5}},
+      {"an unknown keypad key", characters(U"Oz"), false, {Verdict::kNoCode, 2}},
+      {"a sequence not yet ended", characters(U"[1;3"), false, {Verdict::kReadMore, 0}},
+      {"a sequence cut short", characters(U"[1;3"), true, {Verdict::kNoCode, 4}},
+      {"no sequence after \"[\"", characters(U"[\x01"), true, {Verdict::kNoCode, 1}},
+      {"a key breaks a sequence",
+       characters(U"[1") + function_key(KEY_UP),
+       true,
+       {Verdict::kNoCode, 1}},
+      {"a late device attributes answer", characters(U"[?62;4;22c"), false, {Verdict::kNoCode, 10}},
+      {"a late kitty answer", characters(U"_Gi=31;OK\x1b\\"), false, {Verdict::kNoCode, 11}},
+      {"a kitty answer not yet ended", characters(U"_Gi=31;OK"), false, {Verdict::kReadMore, 0}},
+      {"a kitty answer cut short", characters(U"_Gi=31"), true, {Verdict::kNoCode, 6}},
+      {"Alt+_", characters(U"_x"), true, {Verdict::kNoCode, 1}},
+      {"a run longer than any sequence",
+       characters(U"[" + std::u32string(200, U'1')),
+       false,
+       {Verdict::kNoCode, 1}},
+  };
+  for (const EscapeCase& c : cases) {
+    EXPECT_EQ(read_after_escape(c.after, c.nothing_more), c.expected) << c.name;
+  }
+}
+
+// Whatever comes behind an Esc, the reading asks for more only while it may, and never takes
+// more than it was given.
+TEST(KeyMapping, EscapeReadingEndsOnEveryInput) {
+  const std::u32string alphabet = U"[O_?;0123456789~ABcz\x1b\\\x01ç";
+  std::vector<CursesInput> after;
+  for (std::size_t length = 0; length < 300; ++length) {
+    const EscapeReading last = read_after_escape(after, true);
+    EXPECT_NE(last.verdict, EscapeReading::Verdict::kReadMore) << length;
+    EXPECT_LE(last.consumed, after.size()) << length;
+    EXPECT_EQ(last.consumed == 0, after.empty()) << length;
+    after.push_back(character(alphabet[(length * 7 + length / 3) % alphabet.size()]));
   }
 }
 

@@ -74,8 +74,13 @@ TEST(PcColors, AttributeBitsBecomePairBoldAndBlink) {
       {0x8C, sixteen, {color_pair_for(12, 0, false), false, true, false}},  // blinking
       {0xFF, sixteen, {color_pair_for(15, 7, false), false, true, false}},  // bit 7 is not bg
       {0x70, mono, {0, false, false, true}},
+      {0xF0, mono, {0, false, true, true}},
       {0x0F, mono, {0, true, false, false}},
       {0x07, mono, {0, false, false, false}},
+      // Windows in colour show in plain video, so that a lit prompt in reverse stands out.
+      {0x1F, mono, {0, true, false, false}},
+      {0x1C, mono, {0, true, false, false}},
+      {0x4E, mono, {0, true, false, false}},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(style_for_attribute(c.attr, c.layout), c.expected) << std::hex << int{c.attr};

@@ -78,6 +78,29 @@ TEST(PictureLayout, FourByThreeFillsTheGridCentred) {
   }
 }
 
+TEST(PictureLayout, PictureIsDrawnAtMostFourTimesItsOwnSize) {
+  RgbImage picture;
+  picture.width = 320;
+  picture.height = 240;
+  struct Case {
+    int width;
+    int height;
+    Rect expected;
+  };
+  const Case cases[] = {
+      {640, 480, {0, 0, 640, 480}},      // within bounds: the whole area
+      {1280, 960, {0, 0, 1280, 960}},    // exactly four times
+      {12800, 9600, {0, 0, 1280, 960}},  // a terminal reporting giant pixels
+      {65535, 65535, {0, 0, 960, 960}},  // a square area keeps its shape
+      {40000, 960, {0, 0, 1280, 31}},    // the tighter side decides
+      {0, 0, {0, 0, 1, 1}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(bounded_picture_size(picture, c.width, c.height), c.expected)
+        << c.width << "x" << c.height;
+  }
+}
+
 TEST(PictureScaling, ShrinkingAveragesAndGrowingRepeats) {
   const RgbImage four = image_of(4, 1, {0xFF0000, 0x000000, 0x00FF00, 0x0000FF});
   EXPECT_EQ(scale_image(four, 2, 1).pixels, (std::vector<std::uint32_t>{0x800000, 0x008080}));

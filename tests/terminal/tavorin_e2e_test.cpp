@@ -1,12 +1,15 @@
 // The real program in a pseudo-terminal read through libvterm: what a student sees from start
 // to exit.
 
+#include <signal.h>
 #include <sys/wait.h>
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "terminal/support/pty_session.h"
 
@@ -32,9 +35,12 @@ class TavorinProgram : public ::testing::Test {
                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
     std::filesystem::create_directories(state_dir_);
   }
-  void start(bool answer_queries = true) {
+  void start(bool answer_queries = true, std::string term = "xterm-256color",
+             std::vector<std::string> arguments = {}) {
     PtySession::Options options;
     options.command = {TAVORIN_PROGRAM};
+    options.command.insert(options.command.end(), arguments.begin(), arguments.end());
+    options.term = std::move(term);
     options.initial_output = std::string(kShellScreen);
     options.answer_queries = answer_queries;
     // A silent sound device of SDL's own, and a log that stays in the test's folder.
@@ -44,6 +50,26 @@ class TavorinProgram : public ::testing::Test {
   void TearDown() override { std::filesystem::remove_all(state_dir_); }
 
   PtySession& session() { return *session_; }
+
+  // From the start screen to the main menu, taking the tone and speed offered.
+  void reach_main_menu() {
+    ASSERT_TRUE(session().wait_for_text("Configuraçäo!")) << session().screen_text();
+    session().press(PtySession::Key::kEnter);
+    ASSERT_TRUE(session().wait_for_text("Qual velocidade desejada")) << session().screen_text();
+    session().send("12");
+    ASSERT_TRUE(session().wait_for_text("Letras:  A E I O U T M")) << session().screen_text();
+  }
+
+  // The program ended as a shell expects after `signal_number`, the terminal given back.
+  void expect_ended_by(int signal_number) {
+    const std::optional<int> status = session().wait_exit();
+    ASSERT_TRUE(status.has_value()) << "still running";
+    EXPECT_TRUE(WIFEXITED(*status)) << *status;
+    EXPECT_EQ(WEXITSTATUS(*status), 128 + signal_number);
+    EXPECT_FALSE(session().alternate_screen());
+    EXPECT_TRUE(session().line_mode());
+    EXPECT_EQ(session().row_text(0).substr(0, kShellScreen.size()), kShellScreen);
+  }
 
   std::filesystem::path state_dir_;
   std::unique_ptr<PtySession> session_;
@@ -126,6 +152,90 @@ TEST_F(TavorinProgram, ALateAnswerToTheStartUpQueryIsNotTyped) {
       << session().screen_text();
   session().press(Key::kEscape);  // a real Esc still leaves the field
   ASSERT_TRUE(session().wait_for_text("Qual velocidade desejada")) << session().screen_text();
+}
+
+// Alt+letter comes as Esc and the letter in one write: it is no key, where an Esc would have
+// opened the exit confirmation and the letter chosen a menu item.
+TEST_F(TavorinProgram, AltLettersAreNoKeys) {
+  start();
+  reach_main_menu();
+  session().send("\033c");
+  session().send("\033t");
+  session().pump_for(300ms);
+  const std::string screen = session().screen_text();
+  EXPECT_EQ(screen.find("Deseja realmente terminar o TAVORIN?"), std::string::npos) << screen;
+  EXPECT_NE(screen.find("Letras:  A E I O U T M"), std::string::npos) << screen;
+  session().press(Key::kEscape);  // the Esc key itself still asks
+  EXPECT_TRUE(session().wait_for_text("Deseja realmente terminar o TAVORIN?"));
+}
+
+// A stop request ends the program in the middle of sending, whether Morse is sent for a lesson
+// or for a typed text (72 characters take a minute and a half): the test's few seconds of
+// patience are the bound.
+TEST_F(TavorinProgram, SignalsEndTheProgramWhileItSends) {
+  struct Case {
+    const char* name;
+    int signal_number;
+    bool text_practice;
+  };
+  const Case cases[] = {
+      {"training, SIGTERM", SIGTERM, false},
+      {"text practice, SIGTERM", SIGTERM, true},
+      {"text practice, SIGHUP", SIGHUP, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    start();
+    reach_main_menu();
+    if (c.text_practice) {
+      session().send("t");
+      ASSERT_TRUE(session().wait_for_text("Digitação tipo 1")) << session().screen_text();
+      session().press(Key::kEnter);
+      ASSERT_TRUE(session().wait_for_text("Digite o texto p/ ser transmitido"))
+          << session().screen_text();
+      session().send(std::string(70, 'a') + "\r");
+      ASSERT_TRUE(session().wait_for_text("Pressione a tecla ESC para terminar o TREINAMENTO!!!"))
+          << session().screen_text();
+    } else {
+      session().press(Key::kEnter);
+      ASSERT_TRUE(session().wait_for_text("1º Aula")) << session().screen_text();
+      session().press(Key::kEnter);
+      ASSERT_TRUE(session().wait_for_text("Quantas vezes deseja que se repita?"));
+      session().send("9\r");
+      ASSERT_TRUE(session().wait_for_text("Pressione a tecla ESC para terminar o TREINAMENTO!!!"))
+          << session().screen_text();
+    }
+    session().pump_for(200ms);
+    ::kill(session().pid(), c.signal_number);
+    expect_ended_by(c.signal_number);
+  }
+}
+
+// Without colour every prompt of a menu would look the same: the lit one is in reverse video,
+// as a monochrome PC display shows it, and the others are not.
+TEST_F(TavorinProgram, WithoutColourTheLitPromptIsInReverseVideo) {
+  for (const char* term : {"xterm-mono", "vt100"}) {
+    SCOPED_TRACE(term);
+    start(true, term);
+    reach_main_menu();
+    EXPECT_TRUE(session().cell(11, 5).reverse);    // "1ª " lit
+    EXPECT_FALSE(session().cell(11, 14).reverse);  // "2ª "
+    session().press(Key::kRight);
+    EXPECT_TRUE(session().wait_until([&] { return session().cell(11, 14).reverse; }));
+    EXPECT_FALSE(session().cell(11, 5).reverse);
+  }
+}
+
+TEST_F(TavorinProgram, AnUnknownOptionIsEchoedWithItsControlCharactersShown) {
+  start(true, "xterm-256color", {"-\033[31mx\033[2J\a"});
+  const std::optional<int> status = session().wait_exit();
+  ASSERT_TRUE(status.has_value());
+  EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 2) << *status;
+  EXPECT_NE(session().screen_text().find("tavorin: opção desconhecida: -\\x1b[31mx\\x1b[2J\\x07"),
+            std::string::npos)
+      << session().screen_text();
+  EXPECT_EQ(session().row_text(0).substr(0, kShellScreen.size()), kShellScreen);  // not cleared
+  EXPECT_TRUE(session().cell(1, 0).foreground.is_default);                        // not red
 }
 
 }  // namespace

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include "terminal/support/pty_session.h"
 
 namespace tavorin::testing {
@@ -55,6 +57,21 @@ void expect_shell_screen_back(const PtySession& session) {
   // The cursor position is not checked: libvterm keeps one saved cursor for both screens, so
   // any save the program made on the alternate screen moves it (xterm keeps one per screen).
   EXPECT_TRUE(session.cursor_visible());
+  EXPECT_TRUE(session.line_mode());
+}
+
+// An exit status as the program's own: exited (not killed) with `code`.
+::testing::AssertionResult exited_with(std::optional<int> status, int code) {
+  if (!status) {
+    return ::testing::AssertionFailure() << "still running";
+  }
+  if (!WIFEXITED(*status)) {
+    return ::testing::AssertionFailure() << "killed by signal " << WTERMSIG(*status);
+  }
+  if (WEXITSTATUS(*status) != code) {
+    return ::testing::AssertionFailure() << "exit status " << WEXITSTATUS(*status);
+  }
+  return ::testing::AssertionSuccess();
 }
 
 TEST(TerminalScreen, CellsShowCodePage850InPcColours) {
@@ -176,6 +193,57 @@ TEST(TerminalKeys, KeysTypedWhileBusyWaitForTheNextRead) {
   EXPECT_NE(session->row_text(12).find("Livre"), std::string::npos);
 }
 
+// A terminal sends a key pressed with Alt, and a key ncurses does not know, as Esc and more in
+// one write: no key at all, in place of an Esc that would close a dialog. Each case is followed,
+// a moment later, by "k", which must be the next key read.
+TEST(TerminalKeys, AltKeysAndUnknownSequencesHaveNoCode) {
+  auto session = start_driver();
+  struct Case {
+    const char* name;
+    std::string bytes;
+  };
+  const Case cases[] = {
+      {"Alt+c", "\033c"},
+      {"Alt+T", "\033T"},
+      {"Alt+digit", "\0331"},
+      {"Alt+c cedilla", "\033ç"},
+      {"Alt+Esc", "\033\033"},
+      {"Alt+Up", "\033\033[A"},
+      {"Alt+[", "\033["},
+      {"Alt+O", "\033O"},
+      {"a sequence ncurses does not know", "\033[99;7~"},
+      {"a keypad key ncurses does not know", "\033Oz"},
+  };
+  int count = 0;
+  for (const Case& c : cases) {
+    session->send(c.bytes);
+    session->pump_for(60ms);
+    session->send("k");
+    ++count;
+    EXPECT_TRUE(wait_for_key(*session, 'k', count)) << c.name << "\n"
+                                                    << session->row_text(10) << "\n"
+                                                    << session->row_text(11);
+  }
+  // An Esc with nothing behind it is the Esc key, and the key typed after it is its own.
+  session->send("\033");
+  EXPECT_TRUE(wait_for_key(*session, 27, ++count)) << session->row_text(10);
+  session->send("s");
+  EXPECT_TRUE(wait_for_key(*session, 's', ++count)) << session->row_text(10);
+}
+
+// Keys typed during a tone are decoded as they come: an Esc and a key typed a moment later
+// stay two keys, however long the tone goes on.
+TEST(TerminalKeys, KeysTypedDuringAWaitKeepTheirOwnTiming) {
+  auto session = start_driver();
+  session->send("w");
+  ASSERT_TRUE(session->wait_for_text("Esperando"));
+  session->send("\033");
+  session->pump_for(100ms);
+  session->send("s");
+  // 'w', Esc, 's': three keys, not 'w' and Alt+s.
+  EXPECT_TRUE(wait_for_key(*session, 's', 3)) << session->screen_text();
+}
+
 TEST(TerminalKeys, TimedReadEndsByKeyOrByTimeOut) {
   auto session = start_driver();
   session->send("t");
@@ -269,6 +337,86 @@ TEST(TerminalPicture, SixelTerminalGetsASixelPicture) {
   EXPECT_TRUE(session->wait_for_text("Depois da figura 107"));
 }
 
+// A half-block picture ends in the bottom-right cell. Terminals without background-colour
+// erase (tmux, screen) are cleared afterwards by writing blanks from where curses believes the
+// cursor is: a cursor left after the picture would scroll the screen and leave a strip of the
+// picture over a blank row 0.
+class PictureUnderTerm : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(PictureUnderTerm, TextScreenAfterThePictureIsWhole) {
+  auto session = start_driver(driver_options(GetParam()));
+  session->send("v");
+  ASSERT_TRUE(session->wait_until([&] { return session->cell(24, 70).text == "▀"; }))
+      << session->screen_text();
+  session->send("k");
+  ASSERT_TRUE(session->wait_for_text("Depois da figura 107")) << session->screen_text();
+  session->pump_for(50ms);
+  EXPECT_EQ(session->row_text(0), std::string(80, ' '));
+  EXPECT_EQ(session->row_text(2).find("  Digitação ÇÃ ãé "), 0u) << session->screen_text();
+  EXPECT_EQ(session->row_text(24).substr(0, 12), "ultima linha") << session->screen_text();
+  EXPECT_EQ(session->screen_text().find("▀"), std::string::npos) << session->screen_text();
+}
+
+INSTANTIATE_TEST_SUITE_P(Terms, PictureUnderTerm,
+                         ::testing::Values("xterm-256color", "tmux-256color", "screen-256color"),
+                         [](const ::testing::TestParamInfo<const char*>& param) {
+                           std::string name = param.param;
+                           std::erase(name, '-');
+                           return name;
+                         });
+
+// A terminal may report any size. The picture is drawn no larger than a few times its own
+// size whatever it says, so that neither memory nor time grows with the report.
+TEST(TerminalPicture, GiantTerminalGetsAPictureOfBoundedSize) {
+  {
+    PtySession::Options options = driver_options();
+    options.query_answer = "\033[?62;4;22c";
+    auto session = start_driver(options);
+    session->report_size(25, 80, 16000, 16000);
+    session->send("p");
+    std::size_t header = std::string::npos;
+    ASSERT_TRUE(session->wait_until([&] {
+      header = session->output().find("\"1;1;");
+      return header != std::string::npos &&
+             session->output().find("\033\\", header) != std::string::npos;
+    })) << "no sixel picture";
+    int width = 0;
+    int height = 0;
+    ASSERT_EQ(std::sscanf(session->output().c_str() + header, "\"1;1;%d;%d", &width, &height), 2);
+    // The 320 x 240 picture at most four times over, in its shape.
+    EXPECT_LE(width, 4 * 320);
+    EXPECT_LE(height, 4 * 240);
+    EXPECT_NEAR(static_cast<double>(width) / height, 4.0 / 3.0, 0.05) << width << "x" << height;
+    session->send("k");
+    EXPECT_TRUE(session->wait_for_text("Depois da figura 107"));
+  }
+  {
+    auto session = start_driver();
+    session->report_size(5000, 5000);
+    session->pump_for(100ms);
+    const std::size_t before = session->output().size();
+    auto half_blocks = [&] {
+      std::size_t count = 0;
+      for (std::size_t at = session->output().find("▀", before); at != std::string::npos;
+           at = session->output().find("▀", at + 1)) {
+        ++count;
+      }
+      return count;
+    };
+    session->send("p");
+    // 640 x 240 cells of the 5000 x 5000 are used: 153,600 half-blocks.
+    ASSERT_TRUE(session->wait_until([&] { return half_blocks() >= 640u * 240u; }, 5s))
+        << half_blocks();
+    session->send("k");
+    session->report_size(25, 80);
+    EXPECT_TRUE(session->wait_for_text("Depois da figura 107")) << session->screen_text();
+    // The giant picture once, and once more at 80 x 25 if the resize came before the key.
+    EXPECT_LE(half_blocks(), 640u * 240u + 80u * 25u);
+    // The picture's cells and a few bytes each for their colours.
+    EXPECT_LT(session->output().size() - before, 640u * 240u * 40u);
+  }
+}
+
 TEST(TerminalPicture, InsideTmuxNoQueryIsSentAndHalfBlocksAreUsed) {
   PtySession::Options options = driver_options();
   options.environment = {{"TMUX", "/tmp/tmux-0/default,1,0"}};
@@ -282,32 +430,92 @@ TEST(TerminalPicture, InsideTmuxNoQueryIsSentAndHalfBlocksAreUsed) {
 TEST(TerminalRestore, QuitGivesBackTheScreenFoundAtStart) {
   auto session = start_driver();
   session->send("q");
-  const std::optional<int> status = session->wait_exit();
-  ASSERT_TRUE(status);
-  EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0);
+  EXPECT_TRUE(exited_with(session->wait_exit(), 0));
   expect_shell_screen_back(*session);
 }
 
-TEST(TerminalRestore, TerminateSignalUnwindsAndRestores) {
-  for (const int signal_number : {SIGTERM, SIGHUP, SIGINT}) {
+// Every signal whose default action ends a program: the requests to stop unwind and exit with
+// 128 + the signal's number, as a shell reports such a signal; faults keep their signal; the
+// ignored ones change nothing. The terminal comes back in every case that ends.
+TEST(TerminalRestore, EverySignalThatWouldEndTheProgramGivesTheTerminalBack) {
+  enum class Outcome { kQuits, kDies, kIgnored };
+  struct Case {
+    int signal_number;
+    Outcome outcome;
+  };
+  const Case cases[] = {
+      {SIGTERM, Outcome::kQuits},  {SIGHUP, Outcome::kQuits},    {SIGINT, Outcome::kQuits},
+      {SIGQUIT, Outcome::kQuits},  {SIGUSR1, Outcome::kQuits},   {SIGUSR2, Outcome::kQuits},
+      {SIGALRM, Outcome::kQuits},  {SIGVTALRM, Outcome::kQuits}, {SIGPROF, Outcome::kQuits},
+      {SIGIO, Outcome::kQuits},    {SIGXCPU, Outcome::kQuits},   {SIGPWR, Outcome::kQuits},
+      {SIGRTMIN, Outcome::kQuits}, {SIGRTMAX, Outcome::kQuits},  {SIGTRAP, Outcome::kDies},
+      {SIGSYS, Outcome::kDies},    {SIGPIPE, Outcome::kIgnored}, {SIGXFSZ, Outcome::kIgnored},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "signal " << c.signal_number);
     auto session = start_driver();
-    ::kill(session->pid(), signal_number);
+    ::kill(session->pid(), c.signal_number);
+    if (c.outcome == Outcome::kIgnored) {
+      session->send("a");
+      EXPECT_TRUE(wait_for_key(*session, 'a', 1)) << session->screen_text();
+      session->send("q");
+      EXPECT_TRUE(exited_with(session->wait_exit(), 0));
+      continue;
+    }
     const std::optional<int> status = session->wait_exit();
-    ASSERT_TRUE(status) << signal_number;
-    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << signal_number;
+    ASSERT_TRUE(status);
+    if (c.outcome == Outcome::kQuits) {
+      EXPECT_TRUE(exited_with(status, 128 + c.signal_number));
+    } else {
+      EXPECT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == c.signal_number) << *status;
+    }
     expect_shell_screen_back(*session);
   }
 }
 
-TEST(TerminalRestore, StopWhileBusyWaitsForTheNextReadUnlessRepeated) {
+// A tone or a delay waits on the backend's clock: a stop request, a closed terminal or a
+// resize is answered there at once, not when the wait is over.
+TEST(TerminalRestore, StopOrHangUpDuringAWaitEndsItAtOnce) {
+  {
+    auto session = start_driver();
+    session->send("w");
+    ASSERT_TRUE(session->wait_for_text("Esperando"));
+    ::kill(session->pid(), SIGTERM);
+    EXPECT_TRUE(exited_with(session->wait_exit(), 128 + SIGTERM));
+    EXPECT_EQ(session->output().find("Esperou"), std::string::npos);  // the wait was cut short
+    expect_shell_screen_back(*session);
+  }
+  {
+    auto session = start_driver();
+    session->send("w");
+    ASSERT_TRUE(session->wait_for_text("Esperando"));
+    session->hang_up();
+    EXPECT_TRUE(exited_with(session->wait_exit(), 128 + SIGHUP));
+    EXPECT_EQ(session->output().find("Esperou"), std::string::npos);
+  }
+}
+
+TEST(TerminalSize, ResizeDuringAWaitRepaintsAtOnce) {
+  auto session = start_driver();
+  session->send("w");
+  ASSERT_TRUE(session->wait_for_text("Esperando"));
+  session->resize(27, 84);
+  ASSERT_TRUE(session->wait_until([&] {
+    return session->row_text(1).substr(2, 7) == "TAVORIN";  // centred in the larger terminal
+  })) << session->screen_text();
+  EXPECT_EQ(session->output().find("Esperou"), std::string::npos);  // still waiting
+  EXPECT_TRUE(session->wait_for_text("Esperou")) << session->screen_text();
+}
+
+// Busy outside any wait, the program notices a stop request at its next wait; asked again
+// meanwhile, it ends at once.
+TEST(TerminalRestore, StopWhileBusyWaitsForTheNextWaitUnlessRepeated) {
   {
     auto session = start_driver();
     session->send("b");
     ASSERT_TRUE(session->wait_for_text("Ocupado"));
     ::kill(session->pid(), SIGTERM);
-    const std::optional<int> status = session->wait_exit();
-    ASSERT_TRUE(status);
-    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << *status;
+    EXPECT_TRUE(exited_with(session->wait_exit(), 128 + SIGTERM));
     EXPECT_NE(session->output().find("Livre"), std::string::npos);  // it finished its work
     expect_shell_screen_back(*session);
   }
@@ -335,12 +543,10 @@ TEST(TerminalRestore, CrashRestoresTheTerminalAndKeepsTheSignal) {
   expect_shell_screen_back(*session);
 }
 
-TEST(TerminalRestore, ClosedTerminalEndsTheProgram) {
+TEST(TerminalRestore, ClosedTerminalEndsTheProgramAsItsHangUpSignalWould) {
   auto session = start_driver();
   session->hang_up();
-  const std::optional<int> status = session->wait_exit();
-  ASSERT_TRUE(status);
-  EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << *status;
+  EXPECT_TRUE(exited_with(session->wait_exit(), 128 + SIGHUP));
 }
 
 TEST(TerminalStart, TerminalThatCannotPlaceTheCursorIsRefusedWithAMessage) {

@@ -3,9 +3,11 @@
 #include <curses.h>
 
 #include <array>
+#include <string>
 
 #include "platform/cp850.h"
 #include "platform/key_codes.h"
+#include "platform/terminal/terminal_reply.h"
 
 namespace tavorin::terminal {
 namespace {
@@ -79,7 +81,81 @@ std::optional<int> map_character(std::uint32_t code_point) {
   return *byte;
 }
 
+// No control sequence a terminal sends is longer; a longer run is typing.
+constexpr std::size_t kLongestSequence = 128;
+
+using Verdict = EscapeReading::Verdict;
+
+// After "[": parameter and intermediate bytes, then one final byte.
+EscapeReading read_control_sequence(std::span<const CursesInput> after, bool nothing_more) {
+  for (std::size_t i = 1; i < after.size() && i <= kLongestSequence; ++i) {
+    const std::uint32_t c = after[i].value;
+    if (after[i].function_key || c < 0x20 || c > 0x7E) {
+      return {Verdict::kNoCode, 1};  // no sequence: Alt+[, then keys of their own
+    }
+    if (c >= 0x40) {
+      return {Verdict::kNoCode, i + 1};
+    }
+  }
+  if (after.size() > kLongestSequence) {
+    return {Verdict::kNoCode, 1};
+  }
+  return nothing_more ? EscapeReading{Verdict::kNoCode, after.size()}
+                      : EscapeReading{Verdict::kReadMore, 0};
+}
+
+// After "_": a terminal's answer to the graphics query, if it is one.
+EscapeReading read_terminal_answer(std::span<const CursesInput> after, bool nothing_more) {
+  std::u32string text;
+  for (const CursesInput& input : after) {
+    if (input.function_key) {
+      break;
+    }
+    text += static_cast<char32_t>(input.value);
+  }
+  switch (scan_terminal_reply(text)) {
+    case ReplyScan::kComplete:
+      return {Verdict::kNoCode, text.size()};
+    case ReplyScan::kNotReply:
+      return {Verdict::kNoCode, 1};
+    case ReplyScan::kIncomplete:
+      break;
+  }
+  if (text.size() < after.size()) {  // a function key broke it off
+    return {Verdict::kNoCode, 1};
+  }
+  return nothing_more ? EscapeReading{Verdict::kNoCode, after.size()}
+                      : EscapeReading{Verdict::kReadMore, 0};
+}
+
 }  // namespace
+
+EscapeReading read_after_escape(std::span<const CursesInput> after, bool nothing_more) {
+  if (after.empty()) {
+    return nothing_more ? EscapeReading{Verdict::kEscapeKey, 0}
+                        : EscapeReading{Verdict::kReadMore, 0};
+  }
+  const CursesInput first = after[0];
+  if (first.function_key) {
+    return {Verdict::kNoCode, 1};
+  }
+  switch (first.value) {
+    case '[':
+      return read_control_sequence(after, nothing_more);
+    case '_':
+      return read_terminal_answer(after, nothing_more);
+    case 'O':
+      if (after.size() >= 2 && !after[1].function_key) {
+        return {Verdict::kNoCode, 2};
+      }
+      if (after.size() >= 2 || nothing_more) {
+        return {Verdict::kNoCode, 1};
+      }
+      return {Verdict::kReadMore, 0};
+    default:
+      return {Verdict::kNoCode, 1};
+  }
+}
 
 std::optional<int> map_curses_input(CursesInput input) {
   return input.function_key ? map_function_key(input.value) : map_character(input.value);

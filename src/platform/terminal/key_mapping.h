@@ -2,6 +2,7 @@
 // Turning what ncurses reads into the console's key codes. Kept apart from the terminal session
 // so that the mapping can be checked case by case without a terminal.
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -19,6 +20,24 @@ struct CursesInput {
 // 850 lacks, a function key the program does not use). Control characters keep their PC codes,
 // so Ctrl-C is 3 (PgDn) and Ctrl-S is 19 (Left), as the PC keyboard run-time gives them.
 std::optional<int> map_curses_input(CursesInput input);
+
+// What an Esc read from the terminal stands for, given `after`: the inputs that were already
+// waiting behind it, read one at a time. A terminal sends a key pressed with Alt as Esc and the
+// key in one write, and its own answers and the keys ncurses does not know as Esc and a control
+// sequence; only an Esc with nothing behind it is the Esc key. So:
+//   - nothing behind (`nothing_more`, no input left): the Esc key;
+//   - "[" and a control sequence (up to its final byte), "O" and one character, or a terminal
+//     answer (terminal_reply.h): the whole sequence, dropped as a key with no code;
+//   - any other character or function key: that key with Alt, dropped as a key with no code.
+// `consumed` counts the inputs of `after` that go with the Esc; the rest are keys of their own.
+// kReadMore asks for the next input; it is never the verdict when `nothing_more`.
+struct EscapeReading {
+  enum class Verdict { kReadMore, kEscapeKey, kNoCode };
+  Verdict verdict = Verdict::kReadMore;
+  std::size_t consumed = 0;
+  friend bool operator==(const EscapeReading&, const EscapeReading&) = default;
+};
+EscapeReading read_after_escape(std::span<const CursesInput> after, bool nothing_more);
 
 // A byte sequence some terminal sends for a key whose terminfo entry names another one: tmux
 // sends "\e[1~" for Home whatever TERM says, the Linux console "\e[[A" for F1, rxvt "\e[7~".

@@ -59,8 +59,11 @@ CellStyle style_for_attribute(std::uint8_t attr, ColorLayout layout) {
   style.blink = (attr & 0x80) != 0;
   switch (layout.depth) {
     case ColorDepth::kMonochrome:
+      // As a monochrome PC display: only a light grey background is inverse video, so that
+      // the enhanced colour (made black on light grey, console/color_string.h) stands out from
+      // windows of any other background.
       style.bold = (foreground & 8) != 0;
-      style.reverse = background != 0;
+      style.reverse = background == 7;
       break;
     case ColorDepth::kEight:
       style.bold = (foreground & 8) != 0;

@@ -6,7 +6,7 @@
 namespace tavorin::terminal {
 
 enum class ColorDepth {
-  kMonochrome,  // no colours: brightness as bold, a non-black background as reverse video
+  kMonochrome,  // no colours: brightness as bold, a light grey background as reverse video
   kEight,       // eight colours: bright foregrounds through bold
   kSixteen,     // sixteen colours or more: bright foregrounds as colours 8-15
 };

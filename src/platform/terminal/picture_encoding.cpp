@@ -145,6 +145,15 @@ PictureMethod choose_picture_method(const QueryReply& reply, bool inside_tmux,
   return true_color ? PictureMethod::kHalfBlocksTrueColor : PictureMethod::kHalfBlocks256;
 }
 
+Rect bounded_picture_size(const RgbImage& picture, int width, int height) {
+  const double wide = std::max(width, 1);
+  const double tall = std::max(height, 1);
+  const double shrink = std::min({1.0, kMaxPictureScale * std::max(picture.width, 1) / wide,
+                                  kMaxPictureScale * std::max(picture.height, 1) / tall});
+  return {0, 0, std::max(1, static_cast<int>(std::lround(wide * shrink))),
+          std::max(1, static_cast<int>(std::lround(tall * shrink)))};
+}
+
 RgbImage scale_image(const RgbImage& image, int width, int height) {
   RgbImage out;
   if (width <= 0 || height <= 0) {

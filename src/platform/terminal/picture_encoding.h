@@ -37,6 +37,15 @@ QueryReply parse_query_reply(std::string_view bytes);
 PictureMethod choose_picture_method(const QueryReply& reply, bool inside_tmux,
                                     std::string_view colorterm);
 
+// A picture is never drawn more than this many times its own width and height: beyond that it
+// shows no better, and a terminal reporting a giant size would cost memory and time in vain.
+inline constexpr int kMaxPictureScale = 4;
+
+// The size in pixels (x and y 0) to scale `picture` to for an area of `width` x `height`
+// pixels: the area itself, or within kMaxPictureScale times the picture's size, shrunk with
+// the area's shape. At least 1 x 1.
+Rect bounded_picture_size(const RgbImage& picture, int width, int height);
+
 // `image` resized to `width` x `height`: each output pixel is the mean of the source pixels
 // it covers (at least one), so shrinking keeps thin lines visible as blends.
 RgbImage scale_image(const RgbImage& image, int width, int height);

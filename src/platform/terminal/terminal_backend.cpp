@@ -27,9 +27,12 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // term.h defines macros named after terminfo capabilities (lines, columns, ...).
 #undef lines
@@ -47,12 +50,27 @@ constexpr int kEscapeDelayMs = 25;
 // the whole time; an answer that still comes later is dropped by next_key.
 constexpr auto kQueryTimeout = std::chrono::milliseconds(1000);
 
-constexpr int kQuitSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT};
-constexpr int kCrashSignals[] = {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL};
+// Every signal whose default action ends the process is either a request to stop, which the
+// program answers by unwinding from whichever wait it is in, or a fault, after which it only
+// restores the terminal and dies; or it is ignored, where an error return serves better.
+constexpr int kQuitSignals[] = {
+    SIGTERM,   SIGHUP,    SIGINT,  SIGQUIT, SIGUSR1, SIGUSR2,
+    SIGALRM,   SIGVTALRM, SIGPROF, SIGIO,   SIGXCPU,
+#ifdef SIGPWR
+    SIGPWR,
+#endif
+#ifdef SIGSTKFLT
+    SIGSTKFLT,
+#endif
+};
+constexpr int kCrashSignals[] = {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL, SIGTRAP, SIGSYS};
+// A write to a closed pipe or past the file size limit then fails with EPIPE or EFBIG, which
+// every write checks, instead of ending the program with the terminal raw.
+constexpr int kIgnoredSignals[] = {SIGPIPE, SIGXFSZ};
 
 // State the signal handlers read. Set up before the handlers are installed and left alone
 // while they are, so the handlers see consistent values.
-volatile std::sig_atomic_t g_quit_requested = 0;
+volatile std::sig_atomic_t g_quit_signal = 0;  // the first request to stop, until it is handled
 volatile std::sig_atomic_t g_resize_pending = 0;
 int g_wake_pipe[2] = {-1, -1};
 char g_restore_sequence[256];
@@ -86,11 +104,11 @@ void die_by(int signal_number) {
 }
 
 extern "C" void on_quit_signal(int signal_number) {
-  if (g_quit_requested != 0) {  // asked twice: the program is not listening
+  if (g_quit_signal != 0) {  // asked twice: the program is not listening
     die_by(signal_number);
     return;
   }
-  g_quit_requested = 1;
+  g_quit_signal = signal_number;
   wake();
 }
 
@@ -101,6 +119,17 @@ extern "C" void on_resize_signal(int) {
 
 extern "C" void on_crash_signal(int signal_number) {
   die_by(signal_number);
+}
+
+// Calls `each` with every signal that asks the program to stop, the real-time ones included.
+template <typename Each>
+void for_each_quit_signal(Each each) {
+  for (const int signal_number : kQuitSignals) {
+    each(signal_number);
+  }
+  for (int signal_number = SIGRTMIN; signal_number <= SIGRTMAX; ++signal_number) {
+    each(signal_number);
+  }
 }
 
 bool write_all(int fd, std::string_view bytes) {
@@ -188,6 +217,54 @@ void append_capability(std::string& out, const char* name) {
   }
 }
 
+// Gives curses the terminal's size, no larger than the backend uses.
+void take_terminal_size() {
+  winsize size{};
+  if (::ioctl(kOutputFd, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0) {
+    resize_term(std::min<int>(size.ws_row, TerminalBackend::kMaxRows),
+                std::min<int>(size.ws_col, TerminalBackend::kMaxColumns));
+  }
+}
+
+// The terminal's own way to put the cursor in the top-left cell.
+std::string home_cursor() {
+  const char* address = tigetstr("cup");
+  if (address == nullptr || address == reinterpret_cast<char*>(-1)) {
+    return "\033[H";
+  }
+  const char* home = tiparm(address, 0, 0);
+  return home != nullptr ? home : "\033[H";
+}
+
+// newterm() at the terminal's size, bounded: left to itself curses would hold every cell of a
+// giant terminal, several times over. LINES and COLUMNS, which override the size the terminal
+// reports, are its only way in; they are put back as they were right after.
+SCREEN* new_bounded_screen() {
+  winsize size{};
+  if (::ioctl(kOutputFd, TIOCGWINSZ, &size) != 0 || size.ws_row == 0 || size.ws_col == 0) {
+    return newterm(nullptr, stdout, stdin);
+  }
+  const char* names[2] = {"LINES", "COLUMNS"};
+  const int values[2] = {std::min<int>(size.ws_row, TerminalBackend::kMaxRows),
+                         std::min<int>(size.ws_col, TerminalBackend::kMaxColumns)};
+  std::optional<std::string> saved[2];
+  for (int i = 0; i < 2; ++i) {
+    if (const char* value = std::getenv(names[i])) {
+      saved[i] = value;
+    }
+    ::setenv(names[i], std::to_string(values[i]).c_str(), 1);
+  }
+  SCREEN* screen = newterm(nullptr, stdout, stdin);
+  for (int i = 0; i < 2; ++i) {
+    if (saved[i]) {
+      ::setenv(names[i], saved[i]->c_str(), 1);
+    } else {
+      ::unsetenv(names[i]);
+    }
+  }
+  return screen;
+}
+
 // Cell height over cell width, from the pixel size the terminal reports, else the usual 2.
 double cell_aspect(const winsize& size) {
   if (size.ws_xpixel > 0 && size.ws_ypixel > 0 && size.ws_col > 0 && size.ws_row > 0) {
@@ -209,7 +286,24 @@ struct TerminalBackend::Session {
   bool color = false;
   PictureMethod picture_method = PictureMethod::kHalfBlocks256;
   struct sigaction previous_actions[NSIG] = {};
-  bool handlers_installed = false;
+  bool replaced[NSIG] = {};
+  // The signal that ended the program (SIGHUP for a closed terminal), once QuitProgram is thrown.
+  int stop_signal = 0;
+
+  // Keys decoded but not yet taken, in the order typed.
+  std::deque<int> keys;
+
+  // The clock the program waits on: every sleep is a wait() of the session.
+  class WaitClock final : public Clock {
+   public:
+    explicit WaitClock(Session& session) : session_(session) {}
+    Duration now() const override { return session_.clock.now(); }
+    void sleep_until(Duration deadline) override { session_.wait(deadline, /*until_key=*/false); }
+
+   private:
+    Session& session_;
+  };
+  WaitClock wait_clock{*this};
 
   // What the program last asked to show, kept for repainting after a resize.
   bool have_screen = false;
@@ -364,16 +458,25 @@ struct TerminalBackend::Session {
         // One row is kept free below the picture, so that no terminal scrolls after it.
         const Rect where = fit_four_by_three(COLS, LINES - 1, aspect);
         const int cell_width =
-            size.ws_xpixel > 0 && size.ws_col > 0 ? size.ws_xpixel / size.ws_col : 10;
+            std::max(size.ws_xpixel > 0 && size.ws_col > 0 ? size.ws_xpixel / size.ws_col : 10, 1);
         const int cell_height =
-            size.ws_ypixel > 0 && size.ws_row > 0 ? size.ws_ypixel / size.ws_row : 20;
-        bytes = "\033[" + std::to_string(where.y + 1) + ";" + std::to_string(where.x + 1) + "H";
-        bytes += terminal::encode_sixel(
-            terminal::scale_image(picture, where.width * std::max(cell_width, 1),
-                                  where.height * std::max(cell_height, 1)));
+            std::max(size.ws_ypixel > 0 && size.ws_row > 0 ? size.ws_ypixel / size.ws_row : 20, 1);
+        const Rect pixels = terminal::bounded_picture_size(picture, where.width * cell_width,
+                                                           where.height * cell_height);
+        const int columns = (pixels.width + cell_width - 1) / cell_width;
+        const int rows = (pixels.height + cell_height - 1) / cell_height;
+        const int top = where.y + std::max(0, (where.height - rows) / 2);
+        const int left = where.x + std::max(0, (where.width - columns) / 2);
+        bytes = "\033[" + std::to_string(top + 1) + ";" + std::to_string(left + 1) + "H";
+        bytes +=
+            terminal::encode_sixel(terminal::scale_image(picture, pixels.width, pixels.height));
         break;
       }
     }
+    // Where curses believes the cursor is after blanking the screen, and out of the pending
+    // wrap a picture that ends in the bottom-right cell leaves: a terminal without
+    // background-colour erase is cleared next by writing blanks, whose first would scroll.
+    bytes += home_cursor();
     wattrset(stdscr, A_NORMAL);
     werase(stdscr);
     wrefresh(stdscr);
@@ -405,10 +508,7 @@ struct TerminalBackend::Session {
   }
 
   void handle_resize() {
-    winsize size{};
-    if (::ioctl(kOutputFd, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0) {
-      resize_term(size.ws_row, size.ws_col);
-    }
+    take_terminal_size();
     repaint();
   }
 
@@ -417,7 +517,8 @@ struct TerminalBackend::Session {
     char drained[64];
     while (::read(g_wake_pipe[0], drained, sizeof drained) > 0) {
     }
-    if (g_quit_requested != 0) {
+    if (g_quit_signal != 0) {
+      stop_signal = g_quit_signal;
       throw QuitProgram{};
     }
     if (g_resize_pending != 0) {
@@ -426,90 +527,127 @@ struct TerminalBackend::Session {
     }
   }
 
-  // After an Esc: reads what is already buffered behind it and, when that is a late answer to
-  // the start-up query, drops the lot. Anything else is put back to be read as typed.
-  bool drop_late_reply() {
-    std::u32string after;
+  // The terminal went away: closed, it ends the program as its hang-up signal would
+  // (`implied_signal` SIGHUP); at the end of its input, as a normal end (0), unless a signal
+  // came meanwhile.
+  [[noreturn]] void terminal_gone(int implied_signal) {
+    if (stop_signal == 0) {
+      stop_signal = g_quit_signal != 0 ? g_quit_signal : implied_signal;
+    }
+    throw QuitProgram{};
+  }
+
+  // After an Esc: reads what is already buffered behind it and gives the Esc key, or nothing
+  // when the Esc began a key with Alt or a sequence to drop (key_mapping.h). What follows that
+  // is put back to be read as typed.
+  std::optional<int> read_escape() {
+    std::vector<terminal::CursesInput> after;
+    bool nothing_more = false;
     for (;;) {
-      switch (terminal::scan_terminal_reply(after)) {
-        case terminal::ReplyScan::kComplete:
-          return true;
-        case terminal::ReplyScan::kNotReply:
-          put_back(after);
-          return false;
-        case terminal::ReplyScan::kIncomplete:
-          break;
+      const terminal::EscapeReading reading = terminal::read_after_escape(after, nothing_more);
+      if (reading.verdict != terminal::EscapeReading::Verdict::kReadMore) {
+        put_back(std::span(after).subspan(reading.consumed));
+        if (reading.verdict == terminal::EscapeReading::Verdict::kEscapeKey) {
+          return terminal::map_curses_input({false, 0x1B});
+        }
+        return std::nullopt;
       }
       wint_t next = 0;
       const int got = wget_wch(stdscr, &next);
-      if (got == KEY_CODE_YES) {
-        ungetch(static_cast<int>(next));
-        put_back(after);
-        return false;
+      if (got == KEY_CODE_YES || got == OK) {
+        after.push_back({got == KEY_CODE_YES, static_cast<std::uint32_t>(next)});
+      } else {
+        nothing_more = true;
       }
-      if (got != OK) {
-        put_back(after);
-        return false;
-      }
-      after += static_cast<char32_t>(next);
     }
   }
 
-  // ncurses gives back what was put back last first, so the characters go back in reverse.
-  static void put_back(const std::u32string& characters) {
-    for (auto c = characters.rbegin(); c != characters.rend(); ++c) {
-      unget_wch(static_cast<wchar_t>(*c));
+  // ncurses gives back what was put back last first, so the inputs go back in reverse.
+  static void put_back(std::span<const terminal::CursesInput> inputs) {
+    for (auto input = inputs.rbegin(); input != inputs.rend(); ++input) {
+      if (input->function_key) {
+        ungetch(static_cast<int>(input->value));
+      } else {
+        unget_wch(static_cast<wchar_t>(input->value));
+      }
     }
   }
 
-  std::optional<int> next_key(std::optional<Clock::Duration> deadline) {
+  // Decodes everything curses can read now into `keys`, in the order typed.
+  void gather_keys() {
     for (;;) {
-      handle_signals();
       wint_t character = 0;
       const int got = wget_wch(stdscr, &character);
+      if (got != KEY_CODE_YES && got != OK) {
+        return;
+      }
       if (got == KEY_CODE_YES && character == KEY_RESIZE) {
         handle_resize();
         continue;
       }
-      if (got == OK && character == 0x1B && drop_late_reply()) {
-        continue;
+      const std::optional<int> key =
+          got == OK && character == 0x1B
+              ? read_escape()
+              : terminal::map_curses_input(
+                    {got == KEY_CODE_YES, static_cast<std::uint32_t>(character)});
+      if (key) {
+        keys.push_back(*key);
       }
-      if (got == KEY_CODE_YES || got == OK) {
-        const std::optional<int> key = terminal::map_curses_input(
-            {got == KEY_CODE_YES, static_cast<std::uint32_t>(character)});
-        if (key) {
-          return key;
-        }
-        continue;
+    }
+  }
+
+  // Every wait of the program, for a key or on the clock: sleeps until `deadline` (for ever
+  // without one), or until a key is buffered when `until_key`. Meanwhile keys are decoded as
+  // they come, so that an Esc typed during a tone stays apart from the key after it; a resize
+  // repaints; a stop request or a closed terminal throws QuitProgram at once.
+  void wait(std::optional<Clock::Duration> deadline, bool until_key) {
+    for (;;) {
+      handle_signals();
+      gather_keys();
+      if (until_key && !keys.empty()) {
+        return;
       }
-      // Nothing buffered: sleep until input, a signal or the deadline.
-      int timeout_ms = -1;
+      timespec timeout{};
+      timespec* timeout_pointer = nullptr;
       if (deadline) {
         const Clock::Duration left = *deadline - clock.now();
         if (left <= Clock::Duration::zero()) {
-          return std::nullopt;
+          return;
         }
-        const auto ms = std::chrono::ceil<std::chrono::milliseconds>(left).count();
-        timeout_ms = static_cast<int>(std::min<long long>(ms, 24 * 60 * 60 * 1000));
+        const auto capped = std::min<Clock::Duration>(left, std::chrono::hours(24));
+        const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(capped);
+        timeout.tv_sec = static_cast<time_t>(seconds.count());
+        timeout.tv_nsec = static_cast<long>((capped - seconds).count());
+        timeout_pointer = &timeout;
       }
       pollfd fds[2] = {{kInputFd, POLLIN, 0}, {g_wake_pipe[0], POLLIN, 0}};
-      const int ready = ::poll(fds, 2, timeout_ms);
+      const int ready = ::ppoll(fds, 2, timeout_pointer, nullptr);
       if (ready < 0) {
         if (errno == EINTR) {
           continue;
         }
-        throw QuitProgram{};
+        terminal_gone(SIGHUP);
       }
       if ((fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) {
-        throw QuitProgram{};  // the terminal closed
+        terminal_gone(SIGHUP);
       }
       if ((fds[0].revents & POLLIN) != 0) {
         int pending = 0;
         if (::ioctl(kInputFd, FIONREAD, &pending) == 0 && pending == 0) {
-          throw QuitProgram{};  // readable with nothing to read: end of input
+          terminal_gone(0);  // readable with nothing to read: end of input
         }
       }
     }
+  }
+
+  std::optional<int> next_key(std::optional<Clock::Duration> deadline) {
+    wait(deadline, /*until_key=*/true);
+    if (keys.empty()) {
+      return std::nullopt;
+    }
+    const int key = keys.front();
+    keys.pop_front();
+    return key;
   }
 
   void install_signal_handlers() {
@@ -517,32 +655,40 @@ struct TerminalBackend::Session {
     sigemptyset(&action.sa_mask);
     action.sa_flags = 0;
     action.sa_handler = on_quit_signal;
-    for (const int signal_number : kQuitSignals) {
-      sigaction(signal_number, &action, &previous_actions[signal_number]);
-    }
+    // A signal someone else already handles or ignores (a profiler's, nohup's) is left to them.
+    for_each_quit_signal([&](int signal_number) {
+      struct sigaction found {};
+      if (sigaction(signal_number, nullptr, &found) == 0 && found.sa_handler == SIG_DFL &&
+          (found.sa_flags & SA_SIGINFO) == 0) {
+        sigaction(signal_number, &action, &previous_actions[signal_number]);
+        replaced[signal_number] = true;
+      }
+    });
     action.sa_handler = on_resize_signal;
     action.sa_flags = SA_RESTART;
     sigaction(SIGWINCH, &action, &previous_actions[SIGWINCH]);
+    replaced[SIGWINCH] = true;
     action.sa_handler = on_crash_signal;
     action.sa_flags = SA_NODEFER | SA_RESETHAND;
     for (const int signal_number : kCrashSignals) {
       sigaction(signal_number, &action, &previous_actions[signal_number]);
+      replaced[signal_number] = true;
     }
-    handlers_installed = true;
+    action.sa_handler = SIG_IGN;
+    action.sa_flags = 0;
+    for (const int signal_number : kIgnoredSignals) {
+      sigaction(signal_number, &action, &previous_actions[signal_number]);
+      replaced[signal_number] = true;
+    }
   }
 
   void restore_signal_handlers() {
-    if (!handlers_installed) {
-      return;
+    for (int signal_number = 1; signal_number < NSIG; ++signal_number) {
+      if (replaced[signal_number]) {
+        sigaction(signal_number, &previous_actions[signal_number], nullptr);
+        replaced[signal_number] = false;
+      }
     }
-    for (const int signal_number : kQuitSignals) {
-      sigaction(signal_number, &previous_actions[signal_number], nullptr);
-    }
-    sigaction(SIGWINCH, &previous_actions[SIGWINCH], nullptr);
-    for (const int signal_number : kCrashSignals) {
-      sigaction(signal_number, &previous_actions[signal_number], nullptr);
-    }
-    handlers_installed = false;
   }
 
   void prepare_restore_sequence() {
@@ -580,7 +726,7 @@ struct TerminalBackend::Session {
         fd = -1;
       }
     }
-    g_quit_requested = 0;
+    g_quit_signal = 0;
     g_resize_pending = 0;
   }
 };
@@ -601,17 +747,18 @@ Opened<TerminalBackend> TerminalBackend::open(Clock& clock) {
     if (::pipe2(g_wake_pipe, O_NONBLOCK | O_CLOEXEC) != 0) {
       throw std::runtime_error("pipe2 failed");
     }
-    g_quit_requested = 0;
+    g_quit_signal = 0;
     g_resize_pending = 0;
     // Installed before curses starts, so that curses leaves SIGWINCH and the stop signals to us.
     session->install_signal_handlers();
 
     set_escdelay(kEscapeDelayMs);
-    session->screen = newterm(nullptr, stdout, stdin);
+    session->screen = new_bounded_screen();
     if (session->screen == nullptr) {
       throw std::runtime_error("O terminal não é conhecido (verifique TERM).");
     }
     set_term(session->screen);
+    take_terminal_size();
     const char* addressing = tigetstr("cup");
     if (addressing == nullptr || addressing == reinterpret_cast<char*>(-1)) {
       throw std::runtime_error("O terminal não sabe posicionar o cursor (verifique TERM).");
@@ -685,6 +832,14 @@ bool TerminalBackend::is_color() const {
 
 std::optional<int> TerminalBackend::next_key(std::optional<Clock::Duration> deadline) {
   return session_->next_key(deadline);
+}
+
+Clock& TerminalBackend::clock() {
+  return session_->wait_clock;
+}
+
+int TerminalBackend::quit_status() const {
+  return session_->stop_signal != 0 ? 128 + session_->stop_signal : 0;
 }
 
 terminal::PictureMethod TerminalBackend::picture_method() const {

@@ -2,8 +2,11 @@
 // the terminal backend, echoes the keys it reads, and on some keys does what the real program
 // does (a timed read, a busy spell, a picture, quitting, crashing).
 //
-// Keys: 'q' quits; 't' reads with a 300 ms time-out; 'b' is busy for 400 ms without reading;
-// 'p' shows a picture until the next key; 'c' toggles the cursor; 'x' aborts.
+// Keys: 'q' quits; 't' reads with a 300 ms time-out; 'w' waits 1.5 s on the backend's clock,
+// as a tone or a delay does; 'b' is busy for 400 ms outside any wait (as computing is); 'p'
+// shows a picture until the next key; 'v' does the same and then blanks row 0 in light grey on
+// black, the colour a cleared screen has; 'c' toggles the cursor; 'x' aborts. It exits with the
+// backend's quit status.
 
 #include <cstdio>
 #include <cstdlib>
@@ -85,20 +88,15 @@ void draw_base(Screen& screen) {
   screen.write(24, 79, "Z", 0x4F);
 }
 
-int run() {
-  RealClock clock;
-  Opened<TerminalBackend> terminal = TerminalBackend::open(clock);
-  if (!terminal) {
-    throw std::runtime_error(terminal.error());
-  }
+void run(TerminalBackend& terminal, RealClock& clock) {
   Screen screen;
   draw_base(screen);
   CursorState cursor{10, 20, CursorShape::kOff};
   screen.write(10, 2, "Pronto", 0x1E);
-  terminal->present(screen.cells(), cursor);
+  terminal.present(screen.cells(), cursor);
   int keys_read = 0;
   for (;;) {
-    const std::optional<int> key = terminal->next_key(std::nullopt);
+    const std::optional<int> key = terminal.next_key(std::nullopt);
     if (!key) {
       continue;
     }
@@ -115,26 +113,36 @@ int run() {
         break;
       case 'b':
         screen.write(12, 2, "Ocupado  ", 0x1E);
-        terminal->present(screen.cells(), cursor);
+        terminal.present(screen.cells(), cursor);
         clock.sleep_until(clock.now() + 400ms);
         screen.write(12, 2, "Livre    ", 0x1E);
         break;
+      case 'w':
+        screen.write(12, 2, "Esperando", 0x1E);
+        terminal.present(screen.cells(), cursor);
+        terminal.clock().sleep_until(terminal.clock().now() + 1500ms);
+        screen.write(12, 2, "Esperou  ", 0x1E);
+        break;
       case 't': {
-        terminal->present(screen.cells(), cursor);
-        const std::optional<int> timed = terminal->next_key(clock.now() + 300ms);
+        terminal.present(screen.cells(), cursor);
+        const std::optional<int> timed = terminal.next_key(clock.now() + 300ms);
         screen.write(12, 2, timed ? describe_key(*timed) : std::string("Tempo esgotado  "), 0x1E);
         break;
       }
-      case 'p': {
-        terminal->show_picture(quadrant_picture());
-        const std::optional<int> any = terminal->next_key(std::nullopt);
+      case 'p':
+      case 'v': {
+        terminal.show_picture(quadrant_picture());
+        const std::optional<int> any = terminal.next_key(std::nullopt);
         screen.write(12, 2, "Depois da figura " + std::to_string(any.value_or(0)) + "  ", 0x1E);
+        if (*key == 'v') {
+          screen.write(0, 0, std::string(kScreenColumns, ' '), 0x07);
+        }
         break;
       }
       default:
         break;
     }
-    terminal->present(screen.cells(), cursor);
+    terminal.present(screen.cells(), cursor);
   }
 }
 
@@ -142,12 +150,16 @@ int run() {
 }  // namespace tavorin
 
 int main() {
-  try {
-    return tavorin::run();
-  } catch (const tavorin::QuitProgram&) {
-    return 0;
-  } catch (const std::exception& error) {
-    std::fprintf(stderr, "%s\n", error.what());
+  tavorin::RealClock clock;
+  tavorin::Opened<tavorin::TerminalBackend> opened = tavorin::TerminalBackend::open(clock);
+  if (!opened) {
+    std::fprintf(stderr, "%s\n", opened.error().c_str());
     return 1;
+  }
+  const std::unique_ptr<tavorin::TerminalBackend> terminal = opened.take();
+  try {
+    tavorin::run(*terminal, clock);
+  } catch (const tavorin::QuitProgram&) {
+    return terminal->quit_status();
   }
 }

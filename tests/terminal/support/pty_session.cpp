@@ -8,6 +8,7 @@
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 #include <vterm.h>
 
@@ -262,6 +263,22 @@ void PtySession::resize(int rows, int columns) {
   size.ws_row = static_cast<unsigned short>(rows);
   size.ws_col = static_cast<unsigned short>(columns);
   ::ioctl(master_, TIOCSWINSZ, &size);
+}
+
+void PtySession::report_size(int rows, int columns, int width_px, int height_px) {
+  winsize size{};
+  size.ws_row = static_cast<unsigned short>(rows);
+  size.ws_col = static_cast<unsigned short>(columns);
+  size.ws_xpixel = static_cast<unsigned short>(width_px);
+  size.ws_ypixel = static_cast<unsigned short>(height_px);
+  ::ioctl(master_, TIOCSWINSZ, &size);
+}
+
+bool PtySession::line_mode() const {
+  termios modes{};
+  // The two sides of a pseudo-terminal share one set of modes.
+  return master_ >= 0 && ::tcgetattr(master_, &modes) == 0 && (modes.c_lflag & ICANON) != 0 &&
+         (modes.c_lflag & ECHO) != 0;
 }
 
 void PtySession::hang_up() {

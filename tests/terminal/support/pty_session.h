@@ -109,6 +109,12 @@ class PtySession {
 
   // Changes the terminal's size, as a window resize does (the program gets SIGWINCH).
   void resize(int rows, int columns);
+  // Tells the program (through the pty's size and SIGWINCH) that the terminal has `rows` x
+  // `columns` cells of `width_px` x `height_px` pixels in all, without resizing the emulator:
+  // for sizes no emulator should have to hold.
+  void report_size(int rows, int columns, int width_px = 0, int height_px = 0);
+  // Whether the terminal is back in line mode with echo, as a shell leaves it.
+  bool line_mode() const;
   // Hangs up: closes the terminal's master side, as closing the window does.
   void hang_up();
 
