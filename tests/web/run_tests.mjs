@@ -227,6 +227,50 @@ test('typed accented letters reach a field, also from an input method, and are s
   checkTones(await toneLog(page), native.tones);
 });
 
+// Each case: keys pressed on the page from a starting screen, and the native script of the same
+// keys; the screens they lead to must be drawn alike.
+const kKeyCases = [
+  { from: 'tone dialog', keys: ['End', 'Backspace', 'Backspace', '7'], script: '<End><Backspace><Backspace>7' },
+  { from: 'tone dialog', keys: ['Home', 'Delete', 'ArrowRight', '5', 'ArrowLeft'], script: '<Home><Delete><Right>5<Left>' },
+  { from: 'main menu', keys: ['PageDown'], script: '1500<Enter>08<PgDn>' },
+  { from: 'main menu', keys: ['ArrowRight', 'PageUp'], script: '1500<Enter>08<Right><PgUp>' },
+  { from: 'main menu', keys: ['Tab', 'ArrowDown', 'Enter'], script: '1500<Enter>08<Tab><Down><Enter>' },
+  // Ctrl-C is the PgDn code, as on the PC: it does not end the program.
+  { from: 'main menu', keys: ['Control+c'], script: '1500<Enter>08<PgDn>' },
+];
+
+async function press(page, key) {
+  const [modifier, name] = key.includes('+') ? key.split('+') : [null, key];
+  if (modifier !== null) {
+    await page.keyboard.down(modifier);
+  }
+  await page.keyboard.press(name);
+  if (modifier !== null) {
+    await page.keyboard.up(modifier);
+  }
+}
+
+test('editing and choosing keys act on the page as in the native program', async (page) => {
+  for (const [i, { from, keys, script }] of kKeyCases.entries()) {
+    await page.reload();
+    await waitForText(page, 'Configuraçäo!');
+    if (from === 'main menu') {
+      await startToMainMenu(page);
+    }
+    for (const key of keys) {
+      await press(page, key);
+    }
+    const native = nativeRun(script, `keys_${i}`);
+    // A blinking cursor may be in its off phase: the picture must come within a blink cycle.
+    let matched = await canvasDiffersFrom(page, native.png);
+    for (let attempt = 0; attempt < 40 && matched !== null; ++attempt) {
+      await new Promise((resolve) => setTimeout(resolve, 25));
+      matched = await canvasDiffersFrom(page, native.png);
+    }
+    assert.equal(matched, null, `${from}, ${keys.join(' ')}: ${(await screenRows(page)).join('\n')}`);
+  }
+});
+
 // Each case: the page's size in CSS pixels, its device pixel ratio, and the canvas in device
 // pixels: whole multiples of 720x540 on ordinary screens, the largest 4:3 area on fine ones.
 const kCanvasSizes = [
