@@ -227,6 +227,47 @@ test('typed accented letters reach a field, also from an input method, and are s
   checkTones(await toneLog(page), native.tones);
 });
 
+// The first lesson's letters, as a radio amateur keys them.
+const kLessonOneMorse = { '.-': 'a', '.': 'e', '..': 'i', '---': 'o', '..-': 'u', '-': 't', '--': 'm' };
+
+// Waits for the exercise's next character, from entry `from` of the tone log on: sounded and
+// followed by its character gap. Gives it as dots and dashes, and where the log then ends.
+async function nextCharacter(page, from) {
+  await page.waitForFunction((start) => {
+    const log = window.tavorinPage.audio.log.slice(start);
+    const last = log[log.length - 1];
+    return log.some((tone) => tone.audible) && !last.audible && last.ticks >= 10;
+  }, { timeout: 10000, polling: 20 }, from);
+  const log = await toneLog(page);
+  // At 08 a dot is one tick and a dash seven.
+  const pattern = log.slice(from).filter((tone) => tone.audible).map((tone) => (tone.ticks <= 2 ? '.' : '-')).join('');
+  return { pattern, end: log.length };
+}
+
+test('an exercise is answered by ear: one right, one wrong, then stopped', async (page) => {
+  await startToMainMenu(page);
+  await page.keyboard.press('Enter');
+  await waitForText(page, '1º Aula');
+  await page.keyboard.press('ArrowDown');
+  const from = (await toneLog(page)).length;
+  await page.keyboard.press('Enter');
+  await waitForText(page, 'Que letra é esta ?');
+  const first = await nextCharacter(page, from);
+  assert.ok(first.pattern in kLessonOneMorse, `"${first.pattern}" is a letter of the lesson`);
+  await page.keyboard.type(kLessonOneMorse[first.pattern]);
+  const second = await nextCharacter(page, first.end);
+  assert.ok(second.pattern in kLessonOneMorse, `"${second.pattern}" is a letter of the lesson`);
+  await page.keyboard.type('x');
+  await nextCharacter(page, second.end);
+  await page.keyboard.press('Escape');
+  await waitForText(page, 'Deseja realmente terminar o Exercicio Nº 01?');
+  await page.keyboard.type('s');
+  await waitForText(page, 'Letras Certas....: 50%');
+  const rows = await screenRows(page);
+  assert.match(rows[12], /Letras Erradas\.\.\.: 50%/);
+  assert.match(rows[14], /Letras Ignoradas\.:  0%/);
+});
+
 // Each case: keys pressed on the page from a starting screen, and the native script of the same
 // keys; the screens they lead to must be drawn alike.
 const kKeyCases = [

@@ -35,9 +35,11 @@ namespace tavorin {
 namespace {
 
 // Frames between now and the first frame a tone may start on: the context renders ahead of its
-// clock, and a buffer started in the past would lose its beginning. Well under the tick of
-// alignment silence before each tone, which is the slack a caller has to ask for the next one.
-constexpr double kLeadSeconds = 0.02;
+// clock, and a buffer started in the past would sound late. play() returns as much before the
+// tone's end, so that a caller that asks for the next tone at once still has the whole tick of
+// alignment silence as slack before that tone must be handed over: a page's timers and its
+// audio clock run in coarse steps, and a busy machine delays them further.
+constexpr double kLeadSeconds = 0.025;
 
 // The context's clock moves in render quanta; shorter sleeps would only poll it.
 constexpr Clock::Duration kShortestWait = std::chrono::milliseconds(3);
@@ -77,7 +79,8 @@ void WebToneSink::play(int pitch_hz, int duration_ticks) {
     if (audio_running_rate() != rate) {
       return;
     }
-    const std::int64_t remaining = tone.end_sample - static_cast<std::int64_t>(audio_position());
+    const std::int64_t remaining =
+        tone.end_sample - lead - static_cast<std::int64_t>(audio_position());
     if (remaining <= 0) {
       return;
     }
