@@ -202,9 +202,10 @@ class TavorinPage {
     waiter.resolve();
   }
 
+  // One event a character, so that no event outgrows the program's buffer for it.
   pushText(text) {
-    if (text) {
-      this.push(`T${text}`);
+    for (const character of text || '') {
+      this.push(`T${character}`);
     }
   }
 

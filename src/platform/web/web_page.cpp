@@ -19,8 +19,8 @@
 EM_ASYNC_JS(void, page_wait, (double ms, int until_key),
             { await Module.page.wait(ms, until_key != 0); });
 
-// The next key event as "K<name>", "C<name>" (with Ctrl) or "T<text>" in `out`; its length,
-// or -1 when none is waiting.
+// The next event as "K<name>", "C<name>" (a key with Ctrl), "T<character>" (typed text) or
+// "R" (the canvas area changed) in `out`; its length, or -1 when none is waiting.
 EM_JS(int, page_take_event, (char* out, int capacity), {
   const event = Module.page.takeEvent();
   if (event == null) {
