@@ -1,7 +1,7 @@
 #pragma once
 // Colour strings: "gr+/b", "w+/bg,r+/b", ",w/n". Slot 1 is the standard colour, slot 2 the
-// enhanced one (the current prompt, the field being edited). A color_string sets only the slots it
-// gives; the empty color_string resets both to white on black and black on white.
+// enhanced one (the current prompt, the field being edited). A colour string sets only the slots it
+// gives; the empty colour string resets both to white on black and black on white.
 
 #include <cstdint>
 #include <string_view>

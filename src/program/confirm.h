@@ -11,7 +11,7 @@ struct ProgramState;
 void SAIR(ProgramState& state);
 
 // "Deseja realmente terminar o <activity>?": true for Sim, false for Não or Esc. The screen
-// and the cursor shape are put back; the colour string is left at the prompts' color_string.
+// and the cursor shape are put back; the colour string is left at the prompts' colours.
 bool CONTINUA_(ProgramState& state, std::string_view activity);
 
 }  // namespace tavorin

@@ -11,7 +11,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-TEST(ColorSpec, SlotsAndModifiers) {
+TEST(ColorString, SlotsAndModifiers) {
   struct Case {
     std::string_view slot;
     std::uint8_t attr;
@@ -25,7 +25,7 @@ TEST(ColorSpec, SlotsAndModifiers) {
   }
 }
 
-TEST(ColorSpec, SetsOnlyTheSlotsItGives) {
+TEST(ColorString, SetsOnlyTheSlotsItGives) {
   const ColorState start{0x1F, 0x1C};
   EXPECT_EQ(apply_color_string(start, "w+/r"), (ColorState{0x4F, 0x1C}));
   EXPECT_EQ(apply_color_string(start, ",w/n"), (ColorState{0x1F, 0x07}));

@@ -4,6 +4,7 @@
 
 #include "platform/headless/headless_console.h"
 #include "platform/key_codes.h"
+#include "support/screen_view.h"
 
 namespace tavorin {
 namespace {
@@ -45,14 +46,12 @@ TEST(FieldEntry, NumberShowsRightAlignedInTheEnhancedColourWhileEdited) {
   HeadlessConsole h;
   h.console.set_color("w+/bg,w/n");
   int value = 5;
-  h.keys.set_responder([&]() -> std::optional<ScriptedKey> {
-    EXPECT_EQ(h.text(12, 50, 52), "  5");
-    EXPECT_EQ(h.attr(12, 50), 0x07);
-    EXPECT_EQ(h.display.cursor().column, 50);
-    h.keys.set_responder(nullptr);
-    return ScriptedKey{key::kEnter, std::nullopt};
-  });
+  testing::ViewAtFirstRead editing(h, key::kEnter);
   enter_number(h.console, 12, 50, value, 3);
+  ASSERT_TRUE(editing.view);
+  EXPECT_EQ(editing.view->text(12, 50, 52), "  5");
+  EXPECT_EQ(editing.view->attr(12, 50), 0x07);
+  EXPECT_EQ(editing.view->cursor.column, 50);
   EXPECT_EQ(h.text(12, 50, 52), "  5");
   EXPECT_EQ(h.attr(12, 50), 0x3F);  // left in the standard colour
 }

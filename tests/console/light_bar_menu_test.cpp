@@ -4,6 +4,7 @@
 
 #include "platform/headless/headless_console.h"
 #include "platform/key_codes.h"
+#include "support/screen_view.h"
 
 namespace tavorin {
 namespace {
@@ -122,12 +123,10 @@ TEST_F(LightBarMenuTest, WithoutWrapTheBarStopsAtTheEnds) {
 
 TEST_F(LightBarMenuTest, TurnsTheCursorOffWhileRunningAndBackAfter) {
   console().set_cursor(CursorShape::kNormal);
-  h.keys.set_responder([&]() -> std::optional<ScriptedKey> {
-    EXPECT_EQ(h.display.cursor().shape, CursorShape::kOff);
-    h.keys.set_responder(nullptr);
-    return ScriptedKey{key::kEnter, std::nullopt};
-  });
+  testing::ViewAtFirstRead running(h, key::kEnter);
   run_menu();
+  ASSERT_TRUE(running.view);
+  EXPECT_EQ(running.view->cursor.shape, CursorShape::kOff);
   EXPECT_EQ(console().cursor(), CursorShape::kNormal);
 }
 

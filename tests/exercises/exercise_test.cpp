@@ -8,10 +8,12 @@
 #include <random>
 
 #include "exercises/exercise_parameters.h"
-#include "exercises/student.h"
+#include "exercises/exercise_student.h"
 #include "platform/cp850.h"
 #include "platform/timer_ticks.h"
 #include "program/program_state.h"
+#include "support/screen_view.h"
+#include "training/lesson_table.h"
 
 namespace tavorin {
 namespace {
@@ -28,20 +30,18 @@ int lesson_of(int exercise) {
   return exercise <= 13 ? exercise : exercise < 100 ? exercise / 11 : exercise / 101;
 }
 
-// Runs the exercise through the routine of its lesson group.
+// Runs the exercise through the routine its lesson's menu calls.
 void run(ProgramState& state, int exercise) {
-  if (lesson_of(exercise) <= 6) {
-    CW_EXERCIS(state, exercise);
-  } else {
-    CW_EXERCI_(state, exercise);
-  }
+  const Lesson* lesson = find_lesson(lesson_of(exercise));
+  ASSERT_NE(lesson, nullptr) << "exercise " << exercise;
+  lesson->exercise(state, exercise);
 }
 
 struct ExerciseFixture : ::testing::Test {
   HeadlessConsole h;
   ProgramState state{h.console};
 
-  Results take(int exercise, Student& student) {
+  Results take(int exercise, ExerciseStudent& student) {
     run(state, exercise);
     EXPECT_TRUE(student.results.has_value()) << "no results table in exercise " << exercise;
     return student.results.value_or(Results{});
@@ -65,7 +65,7 @@ std::string line(std::string_view label, std::string_view percent) {
 TEST_F(ExerciseFixture, WindowAsTheStudentSeesIt) {
   h.console.set_cursor(CursorShape::kNormal);
   const ScreenImage before = h.console.save_screen();
-  Student student(h, scored(0, 0));
+  ExerciseStudent student(h, scored(0, 0));
   run(state, 1);
   const std::string expected =
       "      ┌────────────────────────────────────────────────────────────────┐        \n"
@@ -132,7 +132,7 @@ TEST_F(ExerciseFixture, FeedbackWords) {
            "                                                          ",
        }},
   };
-  Student student(h, [](int question, int code) {
+  ExerciseStudent student(h, [](int question, int code) {
     switch (question) {
       case 1:
         return Answer{key_for(code)};
@@ -158,19 +158,21 @@ TEST_F(ExerciseFixture, FeedbackWords) {
 }
 
 TEST_F(ExerciseFixture, FramesAndQuestionColours) {
-  ProgramState probe(h.console);
-  Student student(h, [&](int, int) {
-    // Sunken frame: dark top-left, light bottom-right; raised frame the other way round.
-    EXPECT_EQ(h.attr(8, 8), 0x30);
-    EXPECT_EQ(h.attr(20, 69), 0x3B);
-    EXPECT_EQ(h.attr(17, 11), 0x3B);
-    EXPECT_EQ(h.attr(19, 66), 0x30);
-    EXPECT_EQ(h.attr(18, 30), 0x3F);  // " Que letra é esta ? " in w+/bg
-    EXPECT_EQ(h.text(18, 30, 49), " Que letra é esta ? ");
-    EXPECT_EQ(h.display.cursor().shape, CursorShape::kOff);
+  std::optional<View> asked;  // the window as the first answer is awaited
+  ExerciseStudent student(h, [&](int, int) {
+    asked.emplace(h);
     return Answer{key::kEsc, true};
   });
   run(state, 1);
+  ASSERT_TRUE(asked) << "no question was asked";
+  // Sunken frame: dark top-left, light bottom-right; raised frame the other way round.
+  EXPECT_EQ(asked->attr(8, 8), 0x30);
+  EXPECT_EQ(asked->attr(20, 69), 0x3B);
+  EXPECT_EQ(asked->attr(17, 11), 0x3B);
+  EXPECT_EQ(asked->attr(19, 66), 0x30);
+  EXPECT_EQ(asked->attr(18, 30), 0x3F);  // " Que letra é esta ? " in w+/bg
+  EXPECT_EQ(asked->text(18, 30, 49), " Que letra é esta ? ");
+  EXPECT_EQ(asked->cursor.shape, CursorShape::kOff);
 }
 
 // The verdict boundaries at 30 counted questions: rule A (exercise 1) turns at 5 wrong,
@@ -192,7 +194,7 @@ TEST_F(ExerciseFixture, VerdictBoundaries) {
     SCOPED_TRACE(::testing::Message() << "exercise " << c.exercise << ", " << c.wrong << " wrong");
     HeadlessConsole console;
     ProgramState program(console.console);
-    Student student(console, scored(30 - c.wrong, c.wrong));
+    ExerciseStudent student(console, scored(30 - c.wrong, c.wrong));
     run(program, c.exercise);
     ASSERT_TRUE(student.results);
     EXPECT_EQ(student.heard.size(), 30u);
@@ -203,7 +205,7 @@ TEST_F(ExerciseFixture, VerdictBoundaries) {
 
 TEST_F(ExerciseFixture, RefusedStopCountsButScoresNowhere) {
   // 10 right, 10 wrong, 9 ignored, and Esc refused at the last question.
-  Student student(h, [](int question, int code) {
+  ExerciseStudent student(h, [](int question, int code) {
     if (question <= 10) {
       return Answer{key_for(code)};
     }
@@ -231,7 +233,7 @@ TEST_F(ExerciseFixture, StopConfirmedAtTheFirstQuestionScoresNothing) {
     SCOPED_TRACE(exercise);
     HeadlessConsole console;
     ProgramState program(console.console);
-    Student student(console, scored(0, 0));
+    ExerciseStudent student(console, scored(0, 0));
     run(program, exercise);
     ASSERT_TRUE(student.results);
     EXPECT_EQ(student.heard.size(), 1u);
@@ -258,7 +260,7 @@ TEST_F(ExerciseFixture, PercentagesRoundHalfUp) {
                  << c.right << " right, " << c.wrong << " wrong, " << c.ignored << " ignored");
     HeadlessConsole console;
     ProgramState program(console.console);
-    Student student(console, scored(c.right, c.wrong, c.ignored));
+    ExerciseStudent student(console, scored(c.right, c.wrong, c.ignored));
     run(program, 3);
     ASSERT_TRUE(student.results);
     EXPECT_EQ(student.results->right, c.right_line);
@@ -291,7 +293,7 @@ TEST_F(ExerciseFixture, KeysAreJudgedByTheirLowByte) {
       key::kEnter, key::kUp, key::kDown,           key::kLeft,
       key::kRight, key::kF1, key::function_key(2), key::function_key(12),
       std::nullopt};
-  Student student(h, [&](int question, int code) {
+  ExerciseStudent student(h, [&](int question, int code) {
     const auto q = static_cast<std::size_t>(question - 1);
     if (q < keys.size()) {
       return Answer{keys[q]};
@@ -317,7 +319,7 @@ TEST_F(ExerciseFixture, KeyTypedDuringTheSoundIsJudgedWhenItEnds) {
   RandomGenerator probe = state.random;
   const int first = state.alphabets.SOMM1[probe.next(state.status_port) % 7];
   h.keys.press_at(60ms, key_for(first));  // during the first element
-  Student student(h, scored(0, 0));
+  ExerciseStudent student(h, scored(0, 0));
   student.answered_by_script(1);
   const Results results = take(1, student);
   ASSERT_GE(student.heard.size(), 1u);
@@ -329,7 +331,7 @@ TEST_F(ExerciseFixture, KeyTypedDuringTheSoundIsJudgedWhenItEnds) {
 }
 
 TEST_F(ExerciseFixture, KeyTypedDuringThePauseIsSwallowed) {
-  Student student(h, scored(2, 0));
+  ExerciseStudent student(h, scored(2, 0));
   student.pause_key = kWrongKey;
   const Results results = take(1, student);
   EXPECT_EQ(student.heard.size(), 3u);
@@ -341,7 +343,7 @@ TEST_F(ExerciseFixture, KeyTypedDuringThePauseIsSwallowed) {
 }
 
 TEST_F(ExerciseFixture, PauseLastsASecondWithoutAKey) {
-  Student student(h, scored(1, 0));
+  ExerciseStudent student(h, scored(1, 0));
   run(state, 1);
   ASSERT_EQ(student.sound_end.size(), 2u);
   ASSERT_EQ(student.pause_reads.size(), 1u);
@@ -352,13 +354,13 @@ TEST_F(ExerciseFixture, PauseLastsASecondWithoutAKey) {
 TEST_F(ExerciseFixture, ResultsDismissedWithEscReturnEsc) {
   h.console.write_at(0, 0, "what was there");
   const ScreenImage before = h.console.save_screen();
-  Student student(h, scored(3, 0));
+  ExerciseStudent student(h, scored(3, 0));
   student.dismiss_key = key::kEsc;
   run(state, 1);
   EXPECT_EQ(h.console.last_key(), key::kEsc);
   EXPECT_EQ(h.console.save_screen(), before);
 
-  Student other(h, scored(3, 0));
+  ExerciseStudent other(h, scored(3, 0));
   other.dismiss_key = 'q';
   run(state, 1);
   EXPECT_EQ(h.console.last_key(), 'q');
@@ -384,7 +386,7 @@ TEST_F(ExerciseFixture, AGraveCapitalOnlyInLessonNine) {
       HeadlessConsole console;
       console.clock.sleep_until(std::chrono::seconds(attempt));
       ProgramState program(console.console);
-      Student student(console, [&](int, int code) {
+      ExerciseStudent student(console, [&](int, int code) {
         if (code == kCodeAGrave) {
           ++a_grave;
           return Answer{c.key};
@@ -476,7 +478,7 @@ TEST(ExerciseRuns, AskFromThePoolEvenly) {
     const int runs = std::max(1, (60 * n + e.questions - 1) / e.questions);
     std::map<int, int> counts;
     for (int r = 0; r < runs; ++r) {
-      Student student(h, [&](int, int code) {
+      ExerciseStudent student(h, [&](int, int code) {
         return Answer{key_for(code), false, std::chrono::milliseconds(delays() % 2500)};
       });
       run(state, e.exercise);

@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "morse/alphabets.h"
-#include "morse/listen.h"
 #include "platform/headless/headless_console.h"
 #include "program/program_state.h"
+#include "support/morse_listener.h"
 
 namespace tavorin {
 namespace {
@@ -82,7 +82,7 @@ TEST(Beep, EveryCharacterSoundsAsItsPatternAtBothSpeeds) {
     for (const MorseCharacter& c : morse_table()) {
       SCOPED_TRACE(std::string("speed ") + speed.velo + ", code " + std::to_string(c.code));
       const std::vector<ToneRecord> tones = sender.send(c.code);
-      const auto heard = testing::listen(tones, 1, speed.gap_ticks);
+      const auto heard = testing::listen(tones, speed.gap_ticks);
       ASSERT_EQ(heard.size(), 1u);
       EXPECT_EQ(heard[0].pattern, c.pattern);
       EXPECT_EQ(heard[0].character_gaps, 1);

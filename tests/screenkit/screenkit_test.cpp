@@ -13,7 +13,7 @@ namespace {
 constexpr std::uint8_t kBrightBlueOnBlue = 0x19;
 constexpr std::uint8_t kBlackOnBlue = 0x10;
 
-TEST(Box3D, FirstSpecForTopAndLeftSecondForBottomAndRight) {
+TEST(Box3D, FirstColourForTopAndLeftSecondForBottomAndRight) {
   HeadlessConsole h;
   h.console.set_color("w/n");
   h.console.write_at(11, 3, "1234567");

@@ -10,6 +10,7 @@
 #include "shell/main_screen.h"
 #include "shell/tavorin.h"
 #include "shell/tone_dialog.h"
+#include "support/screen_view.h"
 
 namespace tavorin {
 namespace {
@@ -68,23 +69,22 @@ TEST_F(ShellTest, ToneDialogRangeRule) {
 TEST_F(ShellTest, ToneDialogLayoutAndWhatItGivesBack) {
   h.console.write_at(3, 10, "start line behind the dialog");
   const ScreenImage before = h.console.save_screen();
-  h.keys.set_responder([&]() -> std::optional<ScriptedKey> {
-    EXPECT_EQ(h.text(10, 33, 45), "Configuraçäo!");
-    EXPECT_EQ(h.attr(10, 33), 0x3E);  // gr+/bg
-    EXPECT_EQ(h.text(12, 22, 53), "Qual a tonalidade desejada: 1000");
-    EXPECT_EQ(h.attr(12, 22), 0x3F);  // w+/bg
-    EXPECT_EQ(h.attr(12, 50), 0x07);  // the field being edited, w/n
-    EXPECT_EQ(h.display.cursor(), (CursorState{12, 50, CursorShape::kNormal}));
-    EXPECT_EQ(h.text(13, 22, 54), "Valores na faixa de audio audivel");
-    EXPECT_EQ(h.text(17, 20, 58), "Näo passe para a proxima aula sem saber");
-    EXPECT_EQ(h.text(18, 25, 53), "efetivamente a Aula anterior.");
-    EXPECT_EQ(h.attr(20, 11), 0x08);  // shadow below
-    EXPECT_EQ(h.attr(10, 72), 0x08);  // and to the right
-    h.keys.set_responder(nullptr);
-    return ScriptedKey{key::kEnter, std::nullopt};
-  });
+  testing::ViewAtFirstRead asked(h, key::kEnter);
   h.console.set_cursor(CursorShape::kOff);
   TONALIDADE(state);
+  ASSERT_TRUE(asked.view);
+  const testing::View& dialog = *asked.view;
+  EXPECT_EQ(dialog.text(10, 33, 45), "Configuraçäo!");
+  EXPECT_EQ(dialog.attr(10, 33), 0x3E);  // gr+/bg
+  EXPECT_EQ(dialog.text(12, 22, 53), "Qual a tonalidade desejada: 1000");
+  EXPECT_EQ(dialog.attr(12, 22), 0x3F);  // w+/bg
+  EXPECT_EQ(dialog.attr(12, 50), 0x07);  // the field being edited, w/n
+  EXPECT_EQ(dialog.cursor, (CursorState{12, 50, CursorShape::kNormal}));
+  EXPECT_EQ(dialog.text(13, 22, 54), "Valores na faixa de audio audivel");
+  EXPECT_EQ(dialog.text(17, 20, 58), "Näo passe para a proxima aula sem saber");
+  EXPECT_EQ(dialog.text(18, 25, 53), "efetivamente a Aula anterior.");
+  EXPECT_EQ(dialog.attr(20, 11), 0x08);  // shadow below
+  EXPECT_EQ(dialog.attr(10, 72), 0x08);  // and to the right
   EXPECT_EQ(h.console.save_screen(), before);
   EXPECT_EQ(h.console.cursor(), CursorShape::kOff);
   EXPECT_EQ(h.console.color(), apply_color_string({}, "w+/bg,w/n"));
@@ -182,15 +182,13 @@ TEST_F(ShellTest, SpeedQuestion) {
 TEST_F(ShellTest, SpeedBoxLayoutAndRestore) {
   draw_main_screen(state);
   const ScreenImage before = h.console.save_screen();
-  h.keys.set_responder([&]() -> std::optional<ScriptedKey> {
-    EXPECT_EQ(h.text(13, 8, 31), "Qual velocidade desejada");
-    EXPECT_EQ(h.text(14, 8, 31), "08  ou  12  PPM  ?    08");
-    EXPECT_EQ(h.attr(14, 30), kYellowOnBlue);
-    EXPECT_EQ(h.text(12, 2, 3), "┌─");
-    h.keys.set_responder(nullptr);
-    return ScriptedKey{key::kEsc, std::nullopt};
-  });
+  testing::ViewAtFirstRead asked(h, key::kEsc);
   ask_speed(state);
+  ASSERT_TRUE(asked.view);
+  EXPECT_EQ(asked.view->text(13, 8, 31), "Qual velocidade desejada");
+  EXPECT_EQ(asked.view->text(14, 8, 31), "08  ou  12  PPM  ?    08");
+  EXPECT_EQ(asked.view->attr(14, 30), kYellowOnBlue);
+  EXPECT_EQ(asked.view->text(12, 2, 3), "┌─");
   EXPECT_EQ(h.console.save_screen(), before);
 }
 
@@ -222,33 +220,32 @@ TEST_F(ShellTest, ContinuaAnswers) {
 }
 
 TEST_F(ShellTest, ContinuaDialogLayout) {
-  h.keys.set_responder([&]() -> std::optional<ScriptedKey> {
-    EXPECT_EQ(h.text(12, 20, 59), "Deseja realmente terminar o TREINAMENTO?");
-    EXPECT_EQ(h.attr(12, 20), 0x4F);  // w+/r
-    EXPECT_EQ(h.text(14, 35, 39), " Sim ");
-    EXPECT_EQ(h.attr(14, 35), 0xBF);  // lit: w+/bg blinking
-    EXPECT_EQ(h.text(14, 45, 49), " Näo ");
-    EXPECT_EQ(h.attr(14, 45), 0x3F);
-    EXPECT_EQ(h.text(10, 33, 44), "Confirmaçäo!");
-    EXPECT_EQ(h.attr(17, 11), 0x08);
-    h.keys.set_responder(nullptr);
-    return ScriptedKey{'n', std::nullopt};
-  });
+  testing::ViewAtFirstRead asked(h, 'n');
   EXPECT_FALSE(CONTINUA_(state, "TREINAMENTO"));
+  ASSERT_TRUE(asked.view);
+  const testing::View& dialog = *asked.view;
+  EXPECT_EQ(dialog.text(12, 20, 59), "Deseja realmente terminar o TREINAMENTO?");
+  EXPECT_EQ(dialog.attr(12, 20), 0x4F);  // w+/r
+  EXPECT_EQ(dialog.text(14, 35, 39), " Sim ");
+  EXPECT_EQ(dialog.attr(14, 35), 0xBF);  // lit: w+/bg blinking
+  EXPECT_EQ(dialog.text(14, 45, 49), " Näo ");
+  EXPECT_EQ(dialog.attr(14, 45), 0x3F);
+  EXPECT_EQ(dialog.text(10, 33, 44), "Confirmaçäo!");
+  EXPECT_EQ(dialog.attr(17, 11), 0x08);
   EXPECT_EQ(h.console.color(), apply_color_string({}, "w+/bg,w+/bg*"));
 }
 
 TEST_F(ShellTest, SairNoPutsTheScreenBackAndYesWipesAndQuits) {
   draw_main_screen(state);
   const ScreenImage menu = h.console.save_screen();
-  h.keys.set_responder([&]() -> std::optional<ScriptedKey> {
-    EXPECT_EQ(h.text(12, 22, 57), "Deseja realmente terminar o TAVORIN?");
-    EXPECT_EQ(h.text(14, 32, 36), " Sim ");
-    EXPECT_EQ(h.text(14, 42, 46), " Näo ");
-    h.keys.set_responder(nullptr);
-    return ScriptedKey{key::kEsc, std::nullopt};
-  });
-  SAIR(state);
+  {
+    testing::ViewAtFirstRead asked(h, key::kEsc);
+    SAIR(state);
+    ASSERT_TRUE(asked.view);
+    EXPECT_EQ(asked.view->text(12, 22, 57), "Deseja realmente terminar o TAVORIN?");
+    EXPECT_EQ(asked.view->text(14, 32, 36), " Sim ");
+    EXPECT_EQ(asked.view->text(14, 42, 46), " Näo ");
+  }
   EXPECT_EQ(h.console.save_screen(), menu);
 
   state.VSCREENDOS = std::string(2 * 80 * 25, '\0');
@@ -326,16 +323,14 @@ TEST_F(ShellTest, StartUpToTheMainMenuAndOut) {
 
 TEST_F(ShellTest, StartLinesShowBehindTheToneDialog) {
   state.start_notices = {"Sem som", "registro"};
-  h.keys.set_responder([&]() -> std::optional<ScriptedKey> {
-    EXPECT_EQ(h.text(1, 10, 16), "Tavorin");
-    EXPECT_EQ(h.text(2, 10, 20), "Versäo 1.01");
-    EXPECT_EQ(h.text(7, 10, 16), "Sem som");
-    EXPECT_EQ(h.text(8, 10, 17), "registro");
-    EXPECT_EQ(h.attr(1, 10), 0x07);
-    h.keys.set_responder(nullptr);
-    return std::nullopt;
-  });
+  testing::ViewAtFirstRead asked(h, std::nullopt);
   EXPECT_FALSE(run_program());
+  ASSERT_TRUE(asked.view);
+  EXPECT_EQ(asked.view->text(1, 10, 16), "Tavorin");
+  EXPECT_EQ(asked.view->text(2, 10, 20), "Versäo 1.01");
+  EXPECT_EQ(asked.view->text(7, 10, 16), "Sem som");
+  EXPECT_EQ(asked.view->text(8, 10, 17), "registro");
+  EXPECT_EQ(asked.view->attr(1, 10), 0x07);
 }
 
 TEST_F(ShellTest, AfterNoInTheExitTheMenuComesBackOnTheFirstPrompt) {

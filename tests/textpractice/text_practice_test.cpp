@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "exercises/morse_listener.h"
 #include "platform/cp850.h"
 #include "platform/headless/clocked_tone_sink.h"
 #include "platform/headless/headless_display.h"
@@ -15,6 +14,7 @@
 #include "platform/headless/virtual_clock.h"
 #include "platform/key_codes.h"
 #include "program/program_state.h"
+#include "support/morse_listener.h"
 
 namespace tavorin {
 namespace {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/cp850.h"
-#include "training/student.h"
+#include "training/lesson_student.h"
 
 namespace tavorin {
 namespace {

@@ -6,17 +6,18 @@
 #include <vector>
 
 #include "exercises/exercise.h"
-#include "morse/listen.h"
 #include "platform/cp850.h"
 #include "platform/key_codes.h"
+#include "shell/main_menu.h"
+#include "support/morse_listener.h"
+#include "training/lesson_student.h"
 #include "training/lesson_table.h"
-#include "training/student.h"
 
 namespace tavorin {
 namespace {
 
+using testing::LessonStudent;
 using testing::MainScreen;
-using testing::Student;
 using testing::View;
 
 constexpr std::uint8_t kPrompt = 0x1F;     // w+/b
@@ -42,22 +43,13 @@ std::vector<std::string> menu_area(const View& view) {
   return rows;
 }
 
-// Runs a lesson through the routine the main menu uses for it.
-void study(ProgramState& state, int lesson) {
-  if (lesson <= 6) {
-    CW_STUDY(state, lesson);
-  } else {
-    CW_STUDY_(state, lesson);
-  }
-}
-
 std::string heard(const HeadlessConsole& h) {
-  return testing::heard_text(testing::listen(h.tones.tones(), 1, 13));
+  return testing::heard_text(testing::listen(h.tones.tones(), 13));
 }
 
 TEST(LessonMenu, LessonOneHasTwoItemsAndTheOthersThree) {
   MainScreen lesson1;
-  Student student1(lesson1.h);
+  LessonStudent student1(lesson1.h);
   student1.keys = {key::kEsc};
   CW_STUDY(lesson1.state, 1);
   ASSERT_EQ(student1.key_views.size(), 1u);
@@ -74,7 +66,7 @@ TEST(LessonMenu, LessonOneHasTwoItemsAndTheOthersThree) {
                                               }));
 
   MainScreen lesson13;
-  Student student13(lesson13.h);
+  LessonStudent student13(lesson13.h);
   student13.keys = {key::kEsc};
   CW_STUDY_(lesson13.state, 13);
   ASSERT_EQ(student13.key_views.size(), 1u);
@@ -101,9 +93,9 @@ TEST(LessonMenu, EscPutsBackTheScreenItFound) {
     MainScreen m;
     m.h.console.flush();
     const View before(m.h);
-    Student student(m.h);
+    LessonStudent student(m.h);
     student.keys = {key::kEsc};
-    study(m.state, lesson);
+    dispatch_main_choice(m.state, lesson);  // as the main menu runs it
     const View after(m.h);
     EXPECT_EQ(after.rows, before.rows) << "lesson " << lesson;
     EXPECT_EQ(after.attrs, before.attrs) << "lesson " << lesson;
@@ -113,7 +105,7 @@ TEST(LessonMenu, EscPutsBackTheScreenItFound) {
 
 TEST(LessonMenu, ComesBackOnTheItemLastChosen) {
   MainScreen m;
-  Student student(m.h);
+  LessonStudent student(m.h);
   // Item 2 (the exercise), then item 3 (the composite exercise), then Esc.
   student.keys = {key::kDown, key::kEnter, key::kDown, key::kEnter, key::kEsc};
   CW_STUDY(m.state, 2);
@@ -135,7 +127,7 @@ TEST(LessonMenu, ComesBackOnTheItemLastChosen) {
 
 TEST(LessonMenu, LessonOneWrapsBetweenItsTwoItems) {
   MainScreen m;
-  Student student(m.h);
+  LessonStudent student(m.h);
   student.keys = {key::kDown, key::kDown, key::kEsc};
   CW_STUDY(m.state, 1);
   ASSERT_EQ(student.key_views.size(), 3u);
@@ -145,7 +137,7 @@ TEST(LessonMenu, LessonOneWrapsBetweenItsTwoItems) {
 
 TEST(Training, AsksForTheCountInAWarningWindow) {
   MainScreen m;
-  Student student(m.h);
+  LessonStudent student(m.h);
   student.keys = {key::kEnter, '1', key::kEnter, key::kEsc};
   CW_STUDY(m.state, 2);
   ASSERT_GE(student.key_views.size(), 2u);
@@ -170,7 +162,7 @@ TEST(Training, AsksForTheCountInAWarningWindow) {
 
 TEST(Training, SendsEachCharacterTheCountTimesInLessonOrder) {
   MainScreen m;
-  Student student(m.h);
+  LessonStudent student(m.h);
   student.keys = {key::kEnter, '2', key::kEnter, key::kEsc};
   CW_STUDY(m.state, 2);
   EXPECT_EQ(heard(m.h), "BBDDVV");
@@ -185,7 +177,7 @@ TEST(Training, SendsEachCharacterTheCountTimesInLessonOrder) {
 
 TEST(Training, ShowsTheCharacterBeingSentInTheLetraWindow) {
   MainScreen m;
-  Student student(m.h);
+  LessonStudent student(m.h);
   student.keys = {key::kEnter, '1', key::kEnter, key::kEsc};
   CW_STUDY(m.state, 2);
   ASSERT_TRUE(student.first_poll_view);
@@ -223,7 +215,7 @@ TEST(Training, CountZeroOrLessGivesFiveAndEscKeepsFive) {
   };
   for (const Case& c : cases) {
     MainScreen m;
-    Student student(m.h);
+    LessonStudent student(m.h);
     student.keys = {key::kEnter};
     student.keys.insert(student.keys.end(), c.count_keys.begin(), c.count_keys.end());
     student.keys.push_back(key::kEsc);
@@ -239,7 +231,7 @@ TEST(Training, EscInTheCountFieldTrainsFiveTimesThenLeavesTheLesson) {
   MainScreen m;
   m.h.console.flush();
   const View before(m.h);
-  Student student(m.h);
+  LessonStudent student(m.h);
   // No key reaches the menu after the training: the lesson has ended.
   student.keys = {key::kEnter, key::kEsc};
   CW_STUDY_(m.state, 7);
@@ -251,10 +243,10 @@ TEST(Training, EscInTheCountFieldTrainsFiveTimesThenLeavesTheLesson) {
 
 TEST(Training, CountOneSendsEachCharacterOnceFollowedByTwoCharacterGaps) {
   MainScreen m;
-  Student student(m.h);
+  LessonStudent student(m.h);
   student.keys = {key::kEnter, '1', key::kEnter, key::kEsc};
   CW_STUDY(m.state, 1);
-  const auto characters = testing::listen(m.h.tones.tones(), 1, 13);
+  const auto characters = testing::listen(m.h.tones.tones(), 13);
   EXPECT_EQ(testing::heard_text(characters), "AEIOUTM");
   for (const testing::HeardCharacter& c : characters) {
     EXPECT_EQ(c.character_gaps, 2) << c.pattern;
@@ -313,11 +305,11 @@ TEST(Training, StopConfirmedEndsTheLessonExceptAtTheLastCharacterOfTheFirstNine)
     MainScreen m;
     m.h.console.flush();
     const View before(m.h);
-    Student student(m.h);
+    LessonStudent student(m.h);
     student.keys = {key::kEnter, c.count, key::kEnter, key::kEsc};
     student.esc_at_poll = c.esc_at_poll;
     student.stop_answer = c.answer;
-    study(m.state, c.lesson);
+    dispatch_main_choice(m.state, c.lesson);
     EXPECT_EQ(heard(m.h), c.heard);
     EXPECT_EQ(student.stop_questions, 1);
     EXPECT_EQ(student.keys.empty(), c.menu_comes_back);
@@ -344,9 +336,9 @@ TEST(Training, TheHintStaysForEveryCharacterOnlyInLessonsTwelveAndThirteen) {
   for (const Case& c : cases) {
     SCOPED_TRACE("lesson " + std::to_string(c.lesson));
     MainScreen m;
-    Student student(m.h);
+    LessonStudent student(m.h);
     student.keys = {key::kEnter, '1', key::kEnter, key::kEsc};
-    study(m.state, c.lesson);
+    dispatch_main_choice(m.state, c.lesson);
     const std::size_t characters = m.state.alphabets.codes(c.lesson).size();
     ASSERT_EQ(student.poll_messages.size(), characters);
     EXPECT_EQ(student.poll_messages[0], hint);
@@ -356,7 +348,7 @@ TEST(Training, TheHintStaysForEveryCharacterOnlyInLessonsTwelveAndThirteen) {
   }
   // The hint in w+/b.
   MainScreen m;
-  Student student(m.h);
+  LessonStudent student(m.h);
   student.keys = {key::kEnter, '1', key::kEnter, key::kEsc};
   CW_STUDY(m.state, 2);
   ASSERT_TRUE(student.first_poll_view);

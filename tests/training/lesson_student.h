@@ -1,8 +1,8 @@
 #pragma once
 // The test bench for the lesson screens: the program state on a headless console set up as
-// start-up leaves it, and a scripted student who answers whatever the screen asks.
+// start-up leaves it, and a scripted student who walks through the lesson screens, answering
+// whatever each one asks.
 
-#include <cstdint>
 #include <deque>
 #include <optional>
 #include <string>
@@ -12,6 +12,7 @@
 #include "platform/key_codes.h"
 #include "program/program_state.h"
 #include "shell/main_screen.h"
+#include "support/screen_view.h"
 
 namespace tavorin::testing {
 
@@ -28,46 +29,15 @@ struct MainScreen {
   ProgramState state{h.console};
 };
 
-// A screen as it was presented at one moment.
-struct View {
-  explicit View(const HeadlessConsole& h) {
-    for (int row = 0; row < kScreenRows; ++row) {
-      rows.push_back(h.row_text(row));
-      for (int column = 0; column < kScreenColumns; ++column) {
-        cells.push_back(h.text(row, column, column));
-        attrs.push_back(h.attr(row, column));
-      }
-    }
-  }
-  // Columns first..last of a row, UTF-8, as the student reads them.
-  std::string text(int row, int first, int last) const {
-    std::string out;
-    for (int column = first; column <= last; ++column) {
-      out += cells[index(row, column)];
-    }
-    return out;
-  }
-  std::uint8_t attr(int row, int column) const { return attrs[index(row, column)]; }
-
-  std::vector<std::string> rows;
-  std::vector<std::string> cells;
-  std::vector<std::uint8_t> attrs;
-
- private:
-  static std::size_t index(int row, int column) {
-    return static_cast<std::size_t>(row * kScreenColumns + column);
-  }
-};
-
 // Answers every key read the script has no key for, by what the screen shows:
 // - the stop question of training: `stop_answer`;
 // - a training poll (the Letra window is up): Esc at poll number `esc_at_poll` (counted from
 //   0 over the whole run), no key otherwise;
 // - an exercise window: Enter, which answers its questions and dismisses its results;
 // - anything else (the lesson menu, the count field): the next of `keys`, or none left.
-class Student {
+class LessonStudent {
  public:
-  explicit Student(HeadlessConsole& h) : h_(h) {
+  explicit LessonStudent(HeadlessConsole& h) : h_(h) {
     h.keys.set_responder([this]() -> std::optional<ScriptedKey> {
       if (const std::optional<int> key = answer()) {
         return ScriptedKey{*key, std::nullopt};

@@ -7,13 +7,14 @@
 #include <functional>
 #include <optional>
 #include <set>
+#include <span>
 #include <string>
 #include <vector>
 
-#include "exercises/morse_listener.h"
 #include "platform/headless/headless_console.h"
 #include "platform/key_codes.h"
 #include "platform/timer_ticks.h"
+#include "support/morse_listener.h"
 
 namespace tavorin::testing {
 
@@ -54,12 +55,12 @@ struct Results {
   std::string verdict;                // row 18, columns 30-49
 };
 
-class Student {
+class ExerciseStudent {
  public:
-  Student(HeadlessConsole& h, Plan plan) : h_(h), plan_(std::move(plan)) {
+  ExerciseStudent(HeadlessConsole& h, Plan plan) : h_(h), plan_(std::move(plan)) {
     h_.keys.set_responder([this] { return respond(); });
   }
-  ~Student() { h_.keys.set_responder(nullptr); }
+  ~ExerciseStudent() { h_.keys.set_responder(nullptr); }
 
   // Question q's answer is already in the script (pressed at a given time).
   void answered_by_script(int question) { scripted_.insert(question); }
@@ -91,7 +92,7 @@ class Student {
     }
     const std::vector<ToneRecord>& tones = h_.tones.tones();
     if (tones.size() > seen_tones_) {
-      const std::vector<int> codes = heard_codes(tones, seen_tones_);
+      const std::vector<int> codes = heard_codes(std::span(tones).subspan(seen_tones_));
       seen_tones_ = tones.size();
       heard.insert(heard.end(), codes.begin(), codes.end());
       const ToneRecord& last = tones.back();
