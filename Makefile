@@ -109,8 +109,11 @@ deb: deps
 test-package: deb
 	scripts/test-package.sh
 
+# The second part starts a PulseAudio server of its own; TAVORIN_BENCH_IDLE_SECONDS (20 unless
+# given) is the length of each of its waiting windows.
 bench: build
 	build/dev/bench/tavorin_bench
+	build/dev/bench/tavorin_sound_output_bench
 
 format:
 	git ls-files '*.cpp' '*.h' | xargs clang-format-16 -i

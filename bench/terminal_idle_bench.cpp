@@ -1,8 +1,8 @@
 // What a program on the terminal backend costs while the student thinks: CPU time and wake-ups
 // per second while it waits for a key, and the time from start to its first screen. The
 // program runs in a pseudo-terminal; by default it is tavorin itself at its tone dialog, with
-// SDL's silent audio device open (so the CPU figure includes the sound thread, which keeps the
-// device running; the wake-ups are the main thread's). TAVORIN_IDLE_COMMAND (a path) with
+// SDL's silent audio driver (the device rests while a dialog waits, so no sound thread runs;
+// the wake-ups are the main thread's). TAVORIN_IDLE_COMMAND (a path) with
 // TAVORIN_IDLE_READY_TEXT (a text of its first screen) point the benchmark at another program,
 // such as the terminal tests' driver.
 
@@ -33,7 +33,7 @@ std::string environment_or(const char* name, const char* fallback) {
 PtySession::Options idle_program() {
   PtySession::Options options;
   options.command = {environment_or("TAVORIN_IDLE_COMMAND", TAVORIN_PROGRAM)};
-  // SDL's own silent device: the sound device stays open and running, as with a sound card.
+  // SDL's own silent driver: a device opens, as with a sound card.
   options.environment = {{"SDL_AUDIODRIVER", environment_or("SDL_AUDIODRIVER", "dummy")},
                          {"XDG_STATE_HOME", "/tmp"}};
   return options;

@@ -10,6 +10,7 @@ packages=(
   seabios console-setup-linux libsixel-dev
   clang libclang-rt-dev clang-format-16
   debhelper dpkg-dev lintian appstream desktop-file-utils man-db groff-base
+  pulseaudio pulseaudio-utils strace
   emscripten chromium
 )
 

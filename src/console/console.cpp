@@ -122,15 +122,6 @@ void Console::clear_region(int top, int left, int bottom, int right) {
   changed();
 }
 
-void Console::batch_begin() {
-  ++batch_depth_;
-}
-
-void Console::batch_end() {
-  batch_depth_ = std::max(batch_depth_ - 1, 0);
-  changed();
-}
-
 Cell Console::cell(int row, int column) const {
   return cells_[static_cast<std::size_t>(row * kScreenColumns + column)];
 }
@@ -141,6 +132,8 @@ int Console::read_key(double seconds) {
   if (seconds > 0) {
     const auto steps = std::max<long long>(1, std::llround(seconds * 100));
     deadline = clock_.now() + std::chrono::milliseconds(10 * steps);
+  } else {
+    tones_.rest();
   }
   const std::optional<int> key = keys_.next_key(deadline);
   if (!key) {
@@ -202,9 +195,6 @@ void Console::flush() {
 
 void Console::changed() {
   dirty_ = true;
-  if (batch_depth_ == 0) {
-    flush();
-  }
 }
 
 }  // namespace tavorin

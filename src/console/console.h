@@ -1,8 +1,9 @@
 #pragma once
 // The console run-time every screen stands on: an 80x25 text screen of character and
-// attribute bytes, colour strings, saved regions, batched output, keys with time-outs and the
-// last key, key handlers, the tone service and the way out. Screens see only this class; the
-// backends behind it (terminal, window, headless) are chosen once, in main.cpp.
+// attribute bytes, colour strings, saved regions, output shown all at once before each wait,
+// keys with time-outs and the last key, key handlers, the tone service and the way out.
+// Screens see only this class; the backends behind it (terminal, window, headless) are chosen
+// once, in main.cpp.
 
 #include <functional>
 #include <map>
@@ -57,9 +58,11 @@ class Console {
   void clear_region(int top, int left, int bottom, int right);
   void clear_screen() { clear_region(0, 0, kScreenRows - 1, kScreenColumns - 1); }
 
-  // Output between begin and end is shown at once, at the end. Batches nest.
-  void batch_begin();
-  void batch_end();
+  // Changes reach the display all at once before the program next waits (for a key, a tone or
+  // through clock()), so that each key or step is one refresh of the screen. A batch marks a
+  // drawing that belongs together; batches nest.
+  void batch_begin() {}
+  void batch_end() {}
 
   bool is_color() const { return display_.is_color(); }
 
@@ -69,7 +72,9 @@ class Console {
   // --- Keys ----------------------------------------------------------------------------------
   // Waits up to `seconds` (in 1/100 s steps; 0 waits for ever) and gives the key, or 0 when
   // none came. A key taken becomes the last key; a time-out leaves the last key as it was.
-  // Key handlers do not run here.
+  // Key handlers do not run here. A wait for ever is a rest for the tone sink: nothing timed
+  // goes on while the student decides (menus, dialogs, fields all wait so), whereas timed
+  // activities only ever wait for a key with a time-out.
   int read_key(double seconds = 0);
   int last_key() const { return last_key_; }
 
@@ -95,7 +100,8 @@ class Console {
   // `duration_ticks` (the fraction dropped, at least one); below 20 Hz the call is silent.
   void tone(double pitch_hz, double duration_ticks);
 
-  Clock& clock() { return clock_; }
+  // The program's clock; its waits show the screen first, as every wait does.
+  Clock& clock() { return presenting_clock_; }
 
   // --- Graphics ------------------------------------------------------------------------------
   // Shows a graphics picture instead of the text screen until show_text().
@@ -111,6 +117,20 @@ class Console {
   void flush();
 
  private:
+  // The program's clock, presenting the screen before each wait.
+  class PresentingClock final : public Clock {
+   public:
+    explicit PresentingClock(Console& console) : console_(console) {}
+    Duration now() const override { return console_.clock_.now(); }
+    void sleep_until(Duration deadline) override {
+      console_.flush();
+      console_.clock_.sleep_until(deadline);
+    }
+
+   private:
+    Console& console_;
+  };
+
   void changed();
   Cell& at(int row, int column) {
     return cells_[static_cast<std::size_t>(row * kScreenColumns + column)];
@@ -120,11 +140,11 @@ class Console {
   KeySource& keys_;
   Clock& clock_;
   ToneSink& tones_;
+  PresentingClock presenting_clock_{*this};
 
   CellGrid cells_{};
   CursorState cursor_{};
   ColorState colors_{};
-  int batch_depth_ = 0;
   bool dirty_ = true;
   bool showing_picture_ = false;
 

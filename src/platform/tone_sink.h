@@ -11,6 +11,12 @@ class ToneSink {
   // `duration_ticks` whole ticks (at least 1), and returns when that has played. A pitch below
   // 20 Hz is silence of the same length. Consecutive calls join without gaps of their own.
   virtual void play(int pitch_hz, int duration_ticks) = 0;
+
+  // The program waits for the student with nothing timed going on (a menu, a dialog, a field):
+  // the sink may let its device rest until the next play(), once what was asked has been heard.
+  // That play() still sounds whole, on the grid, its start later by at most the sink's waking
+  // time.
+  virtual void rest() {}
 };
 
 }  // namespace tavorin

@@ -1,9 +1,9 @@
 #include "program/confirm.h"
 
+#include <chrono>
 #include <string>
 
 #include "console/light_bar_menu.h"
-#include "native/millisec.h"
 #include "platform/cp850.h"
 #include "program/program_state.h"
 #include "screenkit/boxwork.h"
@@ -30,18 +30,23 @@ int ask(ProgramState& state, std::string_view question, int sim_column, int nao_
 }
 
 // The exit wipe: two sweeps of black columns, the even ones from the left and the odd ones
-// from the right, crossing in the middle; after 40 steps the screen is black.
+// from the right, crossing in the middle; after 40 steps the screen is black. The steps keep
+// a beat of 6 ms from the start, so that the time each step takes to reach the screen does
+// not add up: the wipe lasts its 240 ms however slow the terminal.
 void wipe(ProgramState& state) {
   Console& console = state.console;
+  Clock& clock = console.clock();
+  constexpr auto kStep = std::chrono::milliseconds(6);
+  const Clock::Duration start = clock.now();
   console.set_color("w/n");
   int left = 0;
   int right = 79;
-  for (int step = 0; step < 40; ++step) {
+  for (int step = 1; step <= 40; ++step) {
     console.clear_region(0, left, 24, left);
     console.set_position(0, left);
     console.clear_region(0, right, 24, right);
     console.set_position(0, right);
-    MILLISEC(console.clock(), 6);
+    clock.sleep_until(start + step * kStep);
     left += 2;
     right -= 2;
   }

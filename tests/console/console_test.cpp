@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <functional>
+
 #include "platform/cp850.h"
 #include "platform/headless/headless_console.h"
 #include "platform/key_codes.h"
@@ -50,17 +53,44 @@ TEST(Console, KeyTypedDuringAWaitIsTakenWhenItArrives) {
   EXPECT_EQ(h.clock.now(), 1500ms);
 }
 
-TEST(Console, BatchShowsOutputAtOnceAtTheEnd) {
-  HeadlessConsole h;
-  h.console.flush();
-  const int before = h.display.presents();
-  h.console.batch_begin();
-  h.console.write_at(0, 0, "abc");
-  h.console.write_at(1, 0, "def");
-  EXPECT_EQ(h.display.presents(), before);
-  h.console.batch_end();
-  EXPECT_EQ(h.display.presents(), before + 1);
-  EXPECT_EQ(h.text(1, 0, 2), "def");
+// Changes reach the display only when the program waits, all of them in one present, whatever
+// the wait: so a key's whole redrawing is one refresh of the terminal.
+TEST(Console, ChangesAreShownTogetherInOnePresentBeforeEachWait) {
+  struct Case {
+    const char* wait;
+    std::function<void(HeadlessConsole&)> run;
+  };
+  const Case cases[] = {
+      {"a key with a time-out", [](HeadlessConsole& h) { h.console.read_key(0.5); }},
+      {"a key for ever",
+       [](HeadlessConsole& h) {
+         h.keys.press('k');
+         h.console.read_key();
+       }},
+      {"a tone", [](HeadlessConsole& h) { h.console.tone(1000, 2); }},
+      {"a delay on the console's clock",
+       [](HeadlessConsole& h) {
+         h.console.clock().sleep_until(h.console.clock().now() + std::chrono::milliseconds(6));
+       }},
+  };
+  for (const Case& c : cases) {
+    HeadlessConsole h;
+    h.console.read_key(0.01);
+    const int before = h.display.presents();
+    h.console.batch_begin();
+    h.console.write_at(0, 0, "abc");
+    h.console.batch_end();
+    h.console.write_at(1, 0, "def");
+    h.console.set_position(3, 3);
+    EXPECT_EQ(h.display.presents(), before) << c.wait;
+    c.run(h);
+    EXPECT_EQ(h.display.presents(), before + 1) << c.wait;
+    EXPECT_EQ(h.display.cells()[80].ch, 'd') << c.wait;
+    EXPECT_EQ(h.display.cursor().row, 3) << c.wait;
+    // Nothing new, nothing presented.
+    c.run(h);
+    EXPECT_EQ(h.display.presents(), before + 1) << c.wait;
+  }
 }
 
 TEST(Console, SaveAndRestoreRegionIsAnExactCopy) {

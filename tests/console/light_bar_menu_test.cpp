@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <vector>
+
 #include "platform/headless/headless_console.h"
 #include "platform/key_codes.h"
 #include "support/screen_view.h"
@@ -58,6 +61,27 @@ TEST_F(LightBarMenuTest, KeysMoveWrapAndChoose) {
     EXPECT_EQ(run_menu(c.initial), c.choice)
         << "initial " << c.initial << ", first key " << c.keys.front();
     EXPECT_TRUE(h.keys.empty());
+  }
+}
+
+// Each key's redrawing (the old prompt, the new one, the message) reaches the display in one
+// present, so a terminal gets one refresh per key.
+TEST_F(LightBarMenuTest, EachKeyIsOnePresent) {
+  const std::vector<int> keys = {key::kRight, key::kRight, key::kLeft, key::kHome,
+                                 key::kEnd,   key::kLeft,  key::kEnter};
+  std::vector<int> presents_at_read;
+  std::size_t next = 0;
+  h.keys.set_responder([&]() -> std::optional<ScriptedKey> {
+    presents_at_read.push_back(h.display.presents());
+    if (next == keys.size()) {
+      return std::nullopt;
+    }
+    return ScriptedKey{keys[next++], std::nullopt};
+  });
+  EXPECT_EQ(run_menu(), 2);
+  ASSERT_EQ(presents_at_read.size(), keys.size());
+  for (std::size_t i = 1; i < presents_at_read.size(); ++i) {
+    EXPECT_EQ(presents_at_read[i] - presents_at_read[i - 1], 1) << "after key " << i;
   }
 }
 

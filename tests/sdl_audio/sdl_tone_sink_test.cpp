@@ -6,11 +6,13 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -22,43 +24,91 @@ namespace {
 
 // SDL's disk driver writes every buffer the callback fills, in the callback's own format (here
 // mono 32-bit floats), to SDL_DISKAUDIOFILE, pausing a buffer's length between writes: the file
-// is exactly what a sound card would have been given. Each test here runs in real time, so each
-// keeps to a few ticks.
+// is exactly what a sound card would have been given. Each opening of the device starts the
+// file anew. Each test here runs in real time, so each keeps to a few ticks.
 class DiskAudio : public testing::Test {
  protected:
   void SetUp() override {
-    char name[] = "/tmp/tavorin-disk-audio-XXXXXX";
-    const int fd = mkstemp(name);
-    ASSERT_GE(fd, 0);
-    close(fd);
-    path_ = name;
     setenv("SDL_AUDIODRIVER", "disk", 1);
-    setenv("SDL_DISKAUDIOFILE", path_.c_str(), 1);
+    write_to(0);
   }
   void TearDown() override {
     unsetenv("SDL_AUDIODRIVER");
     unsetenv("SDL_DISKAUDIOFILE");
-    std::filesystem::remove(path_);
+    for (const std::string& path : paths_) {
+      std::filesystem::remove(path);
+    }
   }
 
-  std::vector<float> written() const {
-    std::ifstream file(path_, std::ios::binary);
+  // Sends the device's next opening to file number `index`.
+  void write_to(std::size_t index) {
+    while (paths_.size() <= index) {
+      char name[] = "/tmp/tavorin-disk-audio-XXXXXX";
+      const int fd = mkstemp(name);
+      ASSERT_GE(fd, 0);
+      close(fd);
+      paths_.push_back(name);
+    }
+    setenv("SDL_DISKAUDIOFILE", paths_[index].c_str(), 1);
+  }
+
+  std::vector<float> written(std::size_t index) const {
+    std::ifstream file(paths_[index], std::ios::binary);
     const std::vector<char> bytes{std::istreambuf_iterator<char>(file), {}};
     std::vector<float> samples(bytes.size() / sizeof(float));
     std::memcpy(samples.data(), bytes.data(), samples.size() * sizeof(float));
     return samples;
   }
 
-  std::string path_;
+  std::vector<std::string> paths_;
 };
 
-TEST_F(DiskAudio, WritesTheTonesOnTheTickGridSampleForSample) {
-  struct Request {
-    int pitch_hz;
-    int duration_ticks;
-  };
-  // A dot, an element gap, a two-tick dash at another pitch: about eight ticks in all.
-  const Request requests[] = {{1000, 1}, {10, 1}, {700, 2}};
+struct Request {
+  int pitch_hz;
+  int duration_ticks;
+};
+
+// A dot, an element gap, a two-tick dash at another pitch: about eight ticks in all.
+constexpr Request kRequests[] = {{1000, 1}, {10, 1}, {700, 2}};
+
+// What a stream should hold when the program asked for `requests` one after the other, each as
+// soon as the previous one had been handed over: the lead of silence, then each tone on the
+// first tick boundary after the previous one, rendered exactly.
+ToneTimeline expected_stream(int rate, std::span<const Request> requests) {
+  ToneTimeline expected(rate);
+  const auto lead = static_cast<std::int64_t>(std::ceil(SdlToneSink::kWakeLeadSeconds * rate));
+  for (const Request& r : requests) {
+    expected.add(r.pitch_hz, r.duration_ticks, lead);
+  }
+  return expected;
+}
+
+// Checks that `written` is `expected` sample for sample, after the silent buffers SDL's audio
+// thread writes while the device is still paused (a whole number, usually none or one).
+void expect_stream(const std::vector<float>& written, const ToneTimeline& expected,
+                   std::int64_t buffer) {
+  std::vector<float> reference(static_cast<std::size_t>(expected.end_sample()));
+  expected.render(0, reference);
+  std::size_t fewest_differing = reference.size();
+  for (std::int64_t paused = 0; paused <= 4; ++paused) {
+    const auto offset = static_cast<std::size_t>(paused * buffer);
+    if (written.size() < offset + reference.size()) {
+      break;
+    }
+    std::size_t differing = 0;
+    for (std::size_t i = 0; i < offset; ++i) {
+      differing += written[i] != 0.0f ? 1 : 0;
+    }
+    for (std::size_t i = 0; i < reference.size(); ++i) {
+      differing += written[offset + i] != reference[i] ? 1 : 0;
+    }
+    fewest_differing = std::min(fewest_differing, differing);
+  }
+  EXPECT_EQ(fewest_differing, 0u) << "samples differing from the schedule, of " << reference.size()
+                                  << " (" << written.size() << " written)";
+}
+
+TEST_F(DiskAudio, WritesTheLeadThenTheTonesOnTheTickGridSampleForSample) {
   int rate = 0;
   std::int64_t buffer = 0;
   {
@@ -66,56 +116,46 @@ TEST_F(DiskAudio, WritesTheTonesOnTheTickGridSampleForSample) {
     const Opened<SdlToneSink> sink = SdlToneSink::open(clock);
     ASSERT_TRUE(sink) << sink.error();
     EXPECT_EQ(sink->driver_name(), "disk");
+    EXPECT_TRUE(sink->resting());  // opened to learn it works, and let go
     rate = sink->sample_rate_hz();
     buffer = sink->buffer_samples();
-    for (const Request& r : requests) {
+    for (const Request& r : kRequests) {
       sink->play(r.pitch_hz, r.duration_ticks);
     }
   }
-  const std::vector<float> written_samples = written();
   ASSERT_GT(buffer, 0);
+  expect_stream(written(0), expected_stream(rate, kRequests), buffer);
+}
 
-  // SDL's audio thread writes silent buffers while the device is still paused, before the sink's
-  // timeline (its first callback) begins: a whole number of buffers, usually none or one. The
-  // first tone starts wherever the program found the timeline, on a boundary, with its ramp
-  // starting on exactly zero.
-  const auto first_sound = std::find_if(written_samples.begin(), written_samples.end(),
-                                        [](float s) { return s != 0.0f; });
-  ASSERT_NE(first_sound, written_samples.end()) << "nothing sounded";
-  const auto start_in_file = static_cast<std::int64_t>(first_sound - written_samples.begin()) - 1;
-  ToneTimeline expected(rate);
-  std::int64_t lead_in = 0;
-  while (lead_in <= start_in_file && expected.tick_boundary(expected.first_tick_from(
-                                         start_in_file - lead_in)) != start_in_file - lead_in) {
-    lead_in += buffer;
-  }
-  ASSERT_LE(lead_in, start_in_file) << "the first tone is off the tick grid";
-  EXPECT_LE(lead_in, 4 * buffer) << "more paused buffers than SDL's start-up accounts for";
-  const std::vector<float> samples(written_samples.begin() + lead_in, written_samples.end());
-  const std::int64_t start = start_in_file - lead_in;
-  const std::int64_t start_tick = expected.first_tick_from(start);
-
-  // From there on, each request follows the previous one after one tick of alignment, and the
-  // file holds exactly what the renderer makes of that schedule.
-  std::int64_t tick = start_tick;
-  for (const Request& r : requests) {
-    EXPECT_EQ(expected.add(r.pitch_hz, r.duration_ticks, start).start_tick, tick);
-    tick += r.duration_ticks + 1;
-  }
-  ASSERT_GE(static_cast<std::int64_t>(samples.size()), expected.end_sample())
-      << "the last tone was not all written";
-  std::vector<float> reference(samples.size());
-  expected.render(0, reference);
-  std::size_t differing = 0;
-  std::size_t first_difference = samples.size();
-  for (std::size_t i = 0; i < samples.size(); ++i) {
-    if (samples[i] != reference[i]) {
-      first_difference = std::min(first_difference, i);
-      ++differing;
+// A rest closes the device, however long it lasts; the next tone opens a new stream that
+// starts with the lead and keeps every tone whole and on its grid. Before closing, the rest lets
+// the last tone reach the speaker.
+TEST_F(DiskAudio, AToneAfterARestStartsWholeOnTheGridOfANewStream) {
+  int rate = 0;
+  std::int64_t buffer = 0;
+  {
+    RealClock clock;
+    const Opened<SdlToneSink> sink = SdlToneSink::open(clock);
+    ASSERT_TRUE(sink) << sink.error();
+    rate = sink->sample_rate_hz();
+    buffer = sink->buffer_samples();
+    sink->play(1000, 2);
+    sink->rest();
+    EXPECT_TRUE(sink->resting());
+    write_to(1);
+    for (const Request& r : kRequests) {
+      sink->play(r.pitch_hz, r.duration_ticks);
     }
+    EXPECT_FALSE(sink->resting());
   }
-  EXPECT_EQ(differing, 0u) << "first at sample " << first_difference << " of " << samples.size()
-                           << ", after " << lead_in << " samples written while paused";
+  const Request before_rest[] = {{1000, 2}};
+  const ToneTimeline first = expected_stream(rate, before_rest);
+  const std::vector<float> first_stream = written(0);
+  expect_stream(first_stream, first, buffer);
+  EXPECT_GE(static_cast<double>(first_stream.size()),
+            static_cast<double>(first.end_sample()) + 0.1 * rate)
+      << "the device closed while the tone could still be on its way";
+  expect_stream(written(1), expected_stream(rate, kRequests), buffer);
 }
 
 TEST(SdlToneSink, NoDeviceGivesTheReasonAndLeavesSdlAsItWas) {
@@ -136,8 +176,13 @@ TEST(SdlToneSink, TakesAndGivesBackOnlyTheAudioSubsystem) {
     RealClock clock;  // the device runs at its own, real pace
     const Opened<SdlToneSink> sink = SdlToneSink::open(clock);
     ASSERT_TRUE(sink) << sink.error();
-    EXPECT_NE(SDL_WasInit(SDL_INIT_AUDIO), 0u);
+    EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u);  // at rest from the start
     sink->play(1000, 1);  // the dummy driver still calls back at the device's pace
+    EXPECT_NE(SDL_WasInit(SDL_INIT_AUDIO), 0u);
+    sink->rest();
+    EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u);
+    EXPECT_NE(SDL_WasInit(SDL_INIT_EVENTS), 0u);
+    sink->play(1000, 1);
   }
   EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u);
   EXPECT_NE(SDL_WasInit(SDL_INIT_EVENTS), 0u);

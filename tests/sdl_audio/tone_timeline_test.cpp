@@ -6,7 +6,10 @@
 #include <cmath>
 #include <cstdint>
 #include <numbers>
+#include <span>
 #include <vector>
+
+#include "sdl_audio/key_click_level.h"
 
 namespace tavorin {
 namespace {
@@ -166,7 +169,7 @@ TEST(ToneTimelineRender, TonesSoundOnlyWithinTheirSamplesAndSilencesAreSilent) {
   }
 }
 
-TEST(ToneTimelineRender, RampsRiseAndFallWithoutClicks) {
+TEST(ToneTimelineRender, RampsRiseAndFallWithinTheTone) {
   for (const int rate : {44100, 48000}) {
     for (const int pitch : {500, 1000, 1900}) {
       SCOPED_TRACE(testing::Message() << rate << " Hz, pitch " << pitch);
@@ -176,33 +179,62 @@ TEST(ToneTimelineRender, RampsRiseAndFallWithoutClicks) {
       const auto at = [&](std::int64_t i) { return s[static_cast<std::size_t>(i)]; };
       const ToneTimeline timeline(rate);
       const std::int64_t ramp = timeline.ramp_samples();
-      EXPECT_NEAR(static_cast<double>(ramp), 0.004 * rate, 1.0);
+      EXPECT_NEAR(static_cast<double>(ramp), ToneTimeline::kRampSeconds * rate, 1.0);
 
-      EXPECT_LT(std::abs(at(tone.start_sample + 1)), 1e-3);
-      EXPECT_LT(std::abs(at(tone.end_sample - 1)), 1e-3);
-      // A quarter into each ramp the raised cosine is at 0.146 of full amplitude.
-      const float quarter = ToneTimeline::kAmplitude * 0.15f;
-      for (std::int64_t i = 0; i < ramp / 4; ++i) {
-        ASSERT_LE(std::abs(at(tone.start_sample + i)), quarter) << "rise, sample " << i;
-        ASSERT_LE(std::abs(at(tone.end_sample - 1 - i)), quarter) << "fall, sample " << i;
+      EXPECT_LT(std::abs(at(tone.start_sample + 1)), 1e-4);
+      EXPECT_LT(std::abs(at(tone.end_sample - 1)), 1e-4);
+      // The edge leaves the silence and reaches full amplitude gently: through its first fifth
+      // the sound stays below 1.5 % of full amplitude, and from its last fifth on a cycle of the
+      // sine peaks within 2 % of it; the fall mirrors the rise.
+      const std::int64_t fifth = ramp / 5;
+      const auto cycle = static_cast<std::int64_t>(std::ceil(static_cast<double>(rate) / pitch));
+      float rise_start = 0.0f;
+      float fall_end = 0.0f;
+      for (std::int64_t i = 0; i < fifth; ++i) {
+        rise_start = std::max(rise_start, std::abs(at(tone.start_sample + i)));
+        fall_end = std::max(fall_end, std::abs(at(tone.end_sample - 1 - i)));
       }
-      // Full amplitude once the ramp is over.
+      EXPECT_LT(rise_start, 0.015f * ToneTimeline::kAmplitude);
+      EXPECT_LT(fall_end, 0.015f * ToneTimeline::kAmplitude);
+      float rise_end = 0.0f;
+      float fall_start = 0.0f;
+      for (std::int64_t i = 0; i < cycle; ++i) {
+        rise_end = std::max(rise_end, std::abs(at(tone.start_sample + ramp - fifth + i)));
+        fall_start = std::max(fall_start, std::abs(at(tone.end_sample - 1 - ramp + fifth - i)));
+      }
+      EXPECT_GT(rise_end, 0.98f * ToneTimeline::kAmplitude);
+      EXPECT_GT(fall_start, 0.98f * ToneTimeline::kAmplitude);
+      // Full amplitude once the ramp is over, and never more.
       float peak = 0.0f;
       for (std::int64_t i = tone.start_sample + ramp; i < tone.end_sample - ramp; ++i) {
         peak = std::max(peak, std::abs(at(i)));
       }
       EXPECT_NEAR(peak, ToneTimeline::kAmplitude, 0.01);
-      // No step between neighbouring samples larger than the sine and the ramp together allow;
-      // a tone cut off mid-cycle jumps by up to the full amplitude.
-      const double omega = 2.0 * std::numbers::pi * pitch / rate;
-      const double allowed = ToneTimeline::kAmplitude *
-                                 (omega + std::numbers::pi / (2.0 * static_cast<double>(ramp))) +
-                             1e-6;
-      double steepest = 0.0;
-      for (std::size_t i = 1; i < s.size(); ++i) {
-        steepest = std::max(steepest, static_cast<double>(std::abs(s[i] - s[i - 1])));
+      EXPECT_LE(*std::max_element(s.begin(), s.end()), ToneTimeline::kAmplitude);
+    }
+  }
+}
+
+// The dot is the shortest element and so the one whose edges spread widest: its spectrum at
+// each distance from the pitch must lie below these levels (those of the best-shaped keying
+// measured among other trainers).
+TEST(ToneTimelineRender, KeyClicksOfADotStayBelowTheLevelsAtEachOffset) {
+  struct Offset {
+    double hz;
+    double below_db;
+  };
+  constexpr Offset kOffsets[] = {{200, -37}, {300, -58}, {500, -72}, {1000, -83}};
+  for (const int rate : {44100, 48000}) {
+    for (const int pitch : {500, 1000, 1900}) {
+      const Played played = play_through_device(rate, {{pitch, 1}}, 512);
+      const TimelineTone& dot = played.tones.front();
+      const std::span<const float> element(
+          played.samples.data() + dot.start_sample,
+          static_cast<std::size_t>(dot.end_sample - dot.start_sample));
+      for (const Offset& offset : kOffsets) {
+        EXPECT_LT(key_click_db(element, pitch, rate, offset.hz), offset.below_db)
+            << rate << " Hz, pitch " << pitch << ", " << offset.hz << " Hz away";
       }
-      EXPECT_LE(steepest, allowed);
     }
   }
 }

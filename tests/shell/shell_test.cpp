@@ -305,6 +305,40 @@ TEST_F(ShellTest, ExitWipeSweepsFromBothSides) {
   EXPECT_TRUE(seen_tenth_step);
 }
 
+// Each step of the wipe reaches the display in one present, and the steps keep their 6 ms beat
+// from the start even when every present takes time (a slow terminal): the wipe still lasts
+// 240 ms.
+TEST_F(ShellTest, ExitWipeIsOnePresentAStepOnABeatFromItsStart) {
+  struct SlowDisplay final : Display {
+    explicit SlowDisplay(VirtualClock& c) : clock(c) {}
+    void present(const CellGrid&, const CursorState&) override {
+      times.push_back(clock.now());
+      clock.sleep_until(clock.now() + std::chrono::microseconds(700));
+    }
+    void show_picture(const RgbImage&) override {}
+    bool is_color() const override { return true; }
+    VirtualClock& clock;
+    std::vector<Clock::Duration> times;
+  } slow(h.clock);
+  Console console(slow, h.keys, h.clock, h.tones);
+  ProgramState wiping(console);
+  wiping.VSCREENDOS = console.save_screen();
+  h.keys.set_responder([&]() -> std::optional<ScriptedKey> {
+    slow.times.clear();  // the dialog is up: from here on, the wipe
+    return ScriptedKey{'s', std::nullopt};
+  });
+  const Clock::Duration before = h.clock.now();
+  EXPECT_THROW(SAIR(wiping), QuitProgram);
+  // The 40 steps, then the screen given back.
+  ASSERT_EQ(slow.times.size(), 41u);
+  const Clock::Duration start = slow.times.front();
+  for (std::size_t step = 1; step < 40; ++step) {
+    EXPECT_EQ(slow.times[step] - start, std::chrono::milliseconds(6) * step) << "step " << step;
+  }
+  EXPECT_EQ(slow.times.back() - start, std::chrono::milliseconds(240));
+  EXPECT_LT(h.clock.now() - before, std::chrono::milliseconds(242));
+}
+
 TEST_F(ShellTest, StartUpToTheMainMenuAndOut) {
   h.keys.press(key::kEnter);  // tone 1000
   h.keys.type("12");          // speed

@@ -107,6 +107,7 @@ TEST(PcxHandler, F1GivesBackTheExactScreen) {
   HeadlessConsole h;
   ProgramState state(h.console);
   draw_busy_screen(h.console);
+  h.console.flush();  // on the display, as the menu's wait for a key puts it
   const CellGrid before = h.console.cells();
   const ColorState colors = h.console.color();
   h.console.set_key_handler(key::kF1, [&] { PCX_(state, dir.path()); });
@@ -120,6 +121,7 @@ TEST(PcxHandler, F1GivesBackTheExactScreen) {
   EXPECT_EQ(h.display.pictures_shown(), 2);  // the blank mode set, then the picture
   EXPECT_EQ(h.display.picture().height, 480);
 
+  h.console.flush();  // the menu's next wait
   EXPECT_FALSE(h.display.showing_picture());
   EXPECT_EQ(h.display.cells(), before);
   EXPECT_EQ(h.console.cells(), before);
@@ -135,6 +137,7 @@ TEST(PcxHandler, WithoutTheFileF1ChangesNothing) {
   HeadlessConsole h;
   ProgramState state(h.console);
   draw_busy_screen(h.console);
+  h.console.flush();  // on the display, as the menu's wait for a key puts it
   const CellGrid before = h.console.cells();
   h.keys.press('q');
   PCX_(state, dir.path());

@@ -16,10 +16,12 @@ std::string HeadlessConsole::row_text(int row) const {
 }
 
 std::uint8_t HeadlessConsole::attr(int row, int column) const {
+  console.flush();
   return display.cells()[static_cast<std::size_t>(row * kScreenColumns + column)].attr;
 }
 
 std::uint8_t HeadlessConsole::byte(int row, int column) const {
+  console.flush();
   return display.cells()[static_cast<std::size_t>(row * kScreenColumns + column)].ch;
 }
 

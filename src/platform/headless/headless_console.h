@@ -19,9 +19,12 @@ struct HeadlessConsole {
   HeadlessDisplay display;
   ScriptedKeys keys{clock};
   ClockedToneSink tones{clock, /*record=*/true};
-  Console console{display, keys, clock, tones};
+  // Mutable so that the readers below can present what is pending, as any wait would.
+  mutable Console console{display, keys, clock, tones};
 
-  // Row `row` of the presented screen as UTF-8 text, as the student sees it.
+  // The readers give the screen as the student sees it once the program next waits: the
+  // presented screen, after the console has presented what is pending.
+  // Row `row` of that screen as UTF-8 text.
   std::string row_text(int row) const;
   // Columns first..last of a row.
   std::string text(int row, int first, int last) const;

@@ -12,9 +12,20 @@ ToneTimeline::ToneTimeline(int sample_rate_hz) : sample_rate_hz_(std::max(sample
   const auto ramp_length =
       std::max<long>(1, std::lround(kRampSeconds * static_cast<double>(sample_rate_hz_)));
   ramp_.resize(static_cast<std::size_t>(ramp_length));
+  // The window a0 - a1 cos 2πu + a2 cos 4πu - a3 cos 6πu integrated from 0 to u and divided by
+  // its whole integral a0: 0 at u = 0, 1 at u = 1, with every derivative up to the window's own
+  // smoothness continuous at both ends.
+  constexpr double a0 = 0.35875;
+  constexpr double a1 = 0.48829;
+  constexpr double a2 = 0.14128;
+  constexpr double a3 = 0.01168;
+  constexpr double two_pi = 2.0 * std::numbers::pi;
   for (std::size_t i = 0; i < ramp_.size(); ++i) {
-    const double x = std::numbers::pi * static_cast<double>(i) / static_cast<double>(ramp_.size());
-    ramp_[i] = static_cast<float>(0.5 - 0.5 * std::cos(x));
+    const double u = static_cast<double>(i) / static_cast<double>(ramp_.size());
+    const double rise = u - (a1 * std::sin(two_pi * u) / two_pi) / a0 +
+                        (a2 * std::sin(2 * two_pi * u) / (2 * two_pi)) / a0 -
+                        (a3 * std::sin(3 * two_pi * u) / (3 * two_pi)) / a0;
+    ramp_[i] = static_cast<float>(std::clamp(rise, 0.0, 1.0));
   }
 }
 

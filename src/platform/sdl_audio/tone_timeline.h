@@ -24,9 +24,12 @@ class ToneTimeline {
  public:
   // Peak amplitude of a tone, in full scale: loud enough to hear, with room for a mixer.
   static constexpr float kAmplitude = 0.5f;
-  // Length of the raised-cosine rise and of the fall: long enough that a keyed tone does not
-  // click, short enough that a one-tick dot still sounds as a dot.
-  static constexpr double kRampSeconds = 0.004;
+  // Length of the rise and of the fall, each inside the tone's own samples. The edge is the
+  // running integral of a four-term Blackman-Harris window, whose spectrum falls off far faster
+  // than a raised cosine's: a one-tick dot's key clicks stay more than 45 dB below the tone
+  // 200 Hz away and more than 80 dB below it from 300 Hz on, while the rise from a tenth to nine
+  // tenths of full amplitude takes 4.3 ms, so a dot still sounds as a dot.
+  static constexpr double kRampSeconds = 0.012;
   // Below this a pitch is a silent wait, as the tone service requires.
   static constexpr int kLowestAudibleHz = 20;
 
@@ -61,7 +64,7 @@ class ToneTimeline {
   float envelope(std::int64_t index, std::int64_t length) const;
 
   int sample_rate_hz_;
-  std::vector<float> ramp_;  // rising half of the raised cosine, from exactly 0
+  std::vector<float> ramp_;  // the rise, from exactly 0
   std::deque<TimelineTone> tones_;
   std::int64_t end_sample_ = -1;
 };

@@ -14,7 +14,9 @@
 #include <fcntl.h>
 #include <langinfo.h>
 #include <poll.h>
+#include <pthread.h>
 #include <sys/ioctl.h>
+#include <sys/mman.h>
 #include <term.h>
 #include <termios.h>
 #include <unistd.h>
@@ -314,6 +316,9 @@ struct TerminalBackend::Session {
   bool full_redraw = true;
   int cursor_visibility = -1;
 
+  // A file in memory that one refresh of the text screen is written to (or -1: none).
+  int frame_fd = -1;
+
   bool showing_picture = false;
   bool kitty_picture_on_screen = false;
   RgbImage picture;
@@ -342,6 +347,10 @@ struct TerminalBackend::Session {
     }
     if (colors.pair_zero_is_grey_on_black) {
       assume_default_colors(COLOR_WHITE, COLOR_BLACK);
+    } else {
+      // No cell uses pair 0 then, but curses goes back to it at the end of every refresh:
+      // as the terminal's own colours that costs a reset, not a reset and two colours.
+      use_default_colors();
     }
     const int foregrounds = colors.depth == terminal::ColorDepth::kSixteen ? 16 : 8;
     for (int foreground = 0; foreground < foregrounds; ++foreground) {
@@ -420,11 +429,44 @@ struct TerminalBackend::Session {
     // A cursor is hidden before the screen changes and shown after, so that it is never seen
     // travelling across the drawing.
     const int visibility = wanted_cursor.shape == CursorShape::kOff ? 0 : 1;
-    if (visibility == 0) {
-      set_cursor_visibility(0);
+    // A hidden cursor is left where the drawing ended, which saves a move in every refresh.
+    leaveok(stdscr, visibility == 0 ? TRUE : FALSE);
+    in_one_write([&] {
+      if (visibility == 0) {
+        set_cursor_visibility(0);
+      }
+      wrefresh(stdscr);
+      set_cursor_visibility(visibility);
+    });
+  }
+
+  // Curses flushes its output after every cursor movement, so one refresh would reach the
+  // terminal in many writes (a menu move in five). `draw` writes into a file in memory instead,
+  // and what it wrote goes to the terminal in one write. Signals wait while standard output is
+  // the file, so that a handler that restores the terminal always writes to the terminal.
+  template <class Draw>
+  void in_one_write(Draw&& draw) {
+    const int terminal_fd = frame_fd >= 0 ? ::dup(kOutputFd) : -1;
+    if (terminal_fd < 0) {
+      draw();
+      return;
     }
-    wrefresh(stdscr);
-    set_cursor_visibility(visibility);
+    sigset_t all;
+    sigset_t previous;
+    sigfillset(&all);
+    pthread_sigmask(SIG_BLOCK, &all, &previous);
+    ::dup2(frame_fd, kOutputFd);
+    draw();
+    ::dup2(terminal_fd, kOutputFd);
+    ::close(terminal_fd);
+    pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+    const off_t length = ::lseek(frame_fd, 0, SEEK_CUR);
+    std::string frame(static_cast<std::size_t>(std::max<off_t>(length, 0)), '\0');
+    const ssize_t got = ::pread(frame_fd, frame.data(), frame.size(), 0);
+    frame.resize(static_cast<std::size_t>(std::max<ssize_t>(got, 0)));
+    ::lseek(frame_fd, 0, SEEK_SET);
+    [[maybe_unused]] const int truncated = ::ftruncate(frame_fd, 0);
+    write_all(kOutputFd, frame);
   }
 
   // Pictures bypass curses: curses is made to blank the screen, then the picture is written to
@@ -718,6 +760,10 @@ struct TerminalBackend::Session {
       ::tcsetattr(kInputFd, TCSANOW, &g_original_termios);
     }
     restore_signal_handlers();
+    if (frame_fd >= 0) {
+      ::close(frame_fd);
+      frame_fd = -1;
+    }
     g_restore_length = 0;
     g_have_termios = false;
     for (int& fd : g_wake_pipe) {
@@ -775,6 +821,7 @@ Opened<TerminalBackend> TerminalBackend::open(Clock& clock) {
       define_key(alternative.sequence, 0);
       define_key(alternative.sequence, alternative.curses_key);
     }
+    session->frame_fd = ::memfd_create("tavorin-frame", MFD_CLOEXEC);
     session->init_colors();
     session->prepare_restore_sequence();
     session->set_cursor_visibility(0);
