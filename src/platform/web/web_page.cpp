@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "platform/picture_geometry.h"
+#include "platform/typed_text.h"
 #include "platform/web/web_keys.h"
 
 // The page's side of these calls is web/tavorin_page.js (Module.page).
