@@ -28,7 +28,7 @@ run: build
 	mkdir -p build/dev/run && cd build/dev/run && ../src/tavorin
 
 # The fuzz run goes first, so that the last lines are the sanitizer run's test summary.
-test: deps format-check fuzz-smoke test-web test-dev test-asan
+test: deps format-check fuzz-smoke test-web test-package test-dev test-asan
 
 test-dev:
 	cmake --preset dev >/dev/null
@@ -119,7 +119,7 @@ install: deps
 deb: deps
 	JOBS=$(JOBS) scripts/build-deb.sh
 
-# Builds the package and checks it with lintian; apart from `make test`, as it takes a minute.
+# Builds the package and checks it with lintian (about a minute; part of `make test`).
 test-package: deb
 	scripts/test-package.sh
 
