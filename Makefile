@@ -6,7 +6,13 @@ FUZZ_SECONDS ?= 600
 FUZZ_TARGET ?= pcx
 FUZZ_DIR := build/fuzz/fuzz
 
-.PHONY: all deps build run test test-dev test-asan test-package install deb format format-check \
+# The web page is put together here: the program from the web preset, the page from web/, the
+# splash picture drawn by the native build's generator.
+WEB_SITE := build/web/site
+WEB_PORT ?= 8080
+
+.PHONY: all deps build run test test-dev test-asan test-package test-web web web-run bench-web \
+        install deb format format-check \
         fuzz fuzz-text fuzz-smoke fuzz-build bench clean
 
 all: build
@@ -22,7 +28,7 @@ run: build
 	mkdir -p build/dev/run && cd build/dev/run && ../src/tavorin
 
 # The fuzz run goes first, so that the last lines are the sanitizer run's test summary.
-test: deps format-check fuzz-smoke test-dev test-asan
+test: deps format-check fuzz-smoke test-web test-package test-dev test-asan
 
 test-dev:
 	cmake --preset dev >/dev/null
@@ -38,8 +44,8 @@ test-asan:
 # inputs as well: the PCX files our generator draws (PCX loader, picture encoders), or the
 # real inputs under fuzz/corpus/<target>; the text decoders start from nothing.
 FUZZ_TARGETS := pcx text_input terminal_input picture field_entry
-fuzz_start_pcx := $(FUZZ_DIR)/pcx_seed_corpus
-fuzz_start_picture := $(FUZZ_DIR)/pcx_seed_corpus
+fuzz_start_pcx := $(FUZZ_DIR)/pcx_starting_inputs
+fuzz_start_picture := $(FUZZ_DIR)/pcx_starting_inputs
 fuzz_start_terminal_input := fuzz/corpus/terminal_input
 fuzz_start_field_entry := fuzz/corpus/field_entry
 # Seconds of each in the smoke run: about 35 s in all, with start-up.
@@ -48,6 +54,33 @@ fuzz_smoke_text_input := 4
 fuzz_smoke_terminal_input := 4
 fuzz_smoke_picture := 7
 fuzz_smoke_field_entry := 6
+
+web: deps
+	cmake --preset dev >/dev/null
+	cmake --build --preset dev -j $(JOBS) --target make_splash
+	cmake --preset web >/dev/null
+	cmake --build --preset web -j $(JOBS)
+	rm -rf $(WEB_SITE) && mkdir -p $(WEB_SITE)
+	cp web/* build/web/src/tavorin.js build/web/src/tavorin.wasm $(WEB_SITE)/
+	build/dev/tools/make_splash splash $(WEB_SITE)/TAVORIN.DRV vga16
+	@digest=$$(cat $(WEB_SITE)/* | sha256sum | cut -c1-16) && \
+	  sed -i "s/@SITE_DIGEST@/$$digest/" $(WEB_SITE)/sw.js
+	@echo "The site is in $(WEB_SITE)/"
+
+web-run: web
+	@echo "Tavorin is at http://127.0.0.1:$(WEB_PORT)/ (Ctrl-C stops the server)"
+	python3 -m http.server $(WEB_PORT) --bind 127.0.0.1 --directory $(WEB_SITE)
+
+# The browser tests' npm packages, as pinned in the lock file.
+tests/web/node_modules/.package-lock.json: tests/web/package-lock.json
+	cd tests/web && npm ci --no-audit --no-fund --loglevel=error
+
+test-web: web tests/web/node_modules/.package-lock.json
+	cmake --build --preset dev -j $(JOBS) --target render_screen
+	node tests/web/run_tests.mjs
+
+bench-web: web tests/web/node_modules/.package-lock.json
+	node tests/web/bench.mjs
 
 fuzz-build: deps
 	cmake --preset fuzz >/dev/null
@@ -86,7 +119,7 @@ install: deps
 deb: deps
 	JOBS=$(JOBS) scripts/build-deb.sh
 
-# Builds the package and checks it with lintian; apart from `make test`, as it takes a minute.
+# Builds the package and checks it with lintian (about a minute; part of `make test`).
 test-package: deb
 	scripts/test-package.sh
 

@@ -11,7 +11,7 @@ packages=(
   clang libclang-rt-dev clang-format-16
   debhelper dpkg-dev lintian appstream desktop-file-utils man-db groff-base
   pulseaudio pulseaudio-utils strace
-  xvfb openbox
+  xvfb openbox emscripten chromium
 )
 
 missing=()
@@ -20,6 +20,12 @@ for package in "${packages[@]}"; do
     missing+=("$package")
   fi
 done
+
+# The browser tests run under node with npm's packages. A node from elsewhere (with its own npm)
+# will do; Debian's is installed only where there is none, as it conflicts with such packages.
+if ! command -v node >/dev/null || ! command -v npm >/dev/null; then
+  missing+=(nodejs npm)
+fi
 
 if [ ${#missing[@]} -eq 0 ]; then
   exit 0

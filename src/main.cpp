@@ -17,6 +17,7 @@
 #include "platform/host/printable_text.h"
 #include "platform/host/real_clock.h"
 #include "platform/host/silent_tone_sink.h"
+#include "platform/opened.h"
 #include "platform/sdl_audio/sdl_tone_sink.h"
 #include "platform/sdl_window/sdl_window.h"
 #include "platform/terminal/terminal_backend.h"
@@ -73,31 +74,28 @@ struct Screen {
   tavorin::Clock* clock = nullptr;
 };
 
-// Opens the window or the terminal; on failure gives the reason in `error`.
-std::optional<Screen> open_screen(bool use_window, tavorin::RealClock& real_clock,
-                                  std::string& error) {
+// Opens the window or the terminal, the way each backend opens.
+tavorin::Opened<Screen> open_screen(bool use_window, tavorin::RealClock& real_clock) {
   using namespace tavorin;
-  Screen screen;
+  auto screen = std::make_unique<Screen>();
   if (use_window) {
     Opened<SdlWindow> window = SdlWindow::open();
     if (!window) {
-      error = window.error();
-      return std::nullopt;
+      return Opened<Screen>::failed(window.error());
     }
-    screen.window = window.take();
-    screen.display = screen.window.get();
-    screen.keys = screen.window.get();
-    screen.clock = &screen.window->clock();  // every wait keeps the window answering
+    screen->window = window.take();
+    screen->display = screen->window.get();
+    screen->keys = screen->window.get();
+    screen->clock = &screen->window->clock();  // every wait keeps the window answering
   } else {
     Opened<TerminalBackend> terminal = TerminalBackend::open(real_clock);
     if (!terminal) {
-      error = terminal.error();
-      return std::nullopt;
+      return Opened<Screen>::failed(terminal.error());
     }
-    screen.terminal = terminal.take();
-    screen.display = screen.terminal.get();
-    screen.keys = screen.terminal.get();
-    screen.clock = &screen.terminal->clock();  // every wait answers signals, resizes and keys
+    screen->terminal = terminal.take();
+    screen->display = screen->terminal.get();
+    screen->keys = screen->terminal.get();
+    screen->clock = &screen->terminal->clock();  // every wait answers signals, resizes and keys
   }
   return screen;
 }
@@ -176,11 +174,11 @@ int main(int argc, char** argv) {
 
   // The display and keyboard first, so that their signal handlers are the ones in force.
   RealClock real_clock;
-  std::string error;
-  const std::optional<Screen> screen = open_screen(use_window, real_clock, error);
+  const Opened<Screen> screen = open_screen(use_window, real_clock);
   if (!screen) {
-    dprintf(student_stderr >= 0 ? student_stderr : STDERR_FILENO, "tavorin: %s\n", error.c_str());
-    std::fprintf(stderr, "tavorin: %s\n", error.c_str());
+    const char* why = screen.error().c_str();
+    dprintf(student_stderr >= 0 ? student_stderr : STDERR_FILENO, "tavorin: %s\n", why);
+    std::fprintf(stderr, "tavorin: %s\n", why);
     return 1;
   }
   const std::unique_ptr<Sound> sound = open_sound(*screen->clock);

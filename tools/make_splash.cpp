@@ -350,7 +350,7 @@ bool write_corpus(const std::filesystem::path& dir) {
     return Bytes(bytes.begin(),
                  bytes.begin() + static_cast<std::ptrdiff_t>(std::min(n, bytes.size())));
   };
-  std::vector<std::pair<std::string, Bytes>> seeds{
+  std::vector<std::pair<std::string, Bytes>> inputs{
       {"empty", {}},
       {"mark_only", {10}},
       {"not_pcx", {11, 5, 1, 8}},
@@ -365,11 +365,11 @@ bool write_corpus(const std::filesystem::path& dir) {
     marker_last.insert(marker_last.end(), {0xFF, 0xAA});
   }
   marker_last.push_back(0xC5);
-  seeds.emplace_back("vga16_marker_last", marker_last);
+  inputs.emplace_back("vga16_marker_last", marker_last);
   Bytes small256 = header(Kind::kVga256, {});
   small256.insert(small256.end(), {0xC3, 0x07, 0x42, 0xC0, 0x11, 0xFF});
   small256.resize(small256.size() + 769, 0x30);
-  seeds.emplace_back("vga256_tiny", small256);
+  inputs.emplace_back("vga256_tiny", small256);
   // Data that runs past the end of video memory in either layout.
   Bytes planar_past = header(Kind::kVga16, planar_palette());
   for (int line = 0; line < 900; ++line) {
@@ -378,14 +378,14 @@ bool write_corpus(const std::filesystem::path& dir) {
       planar_past.insert(planar_past.end(), {0xFF, value, 0xD1, value});
     }
   }
-  seeds.emplace_back("vga16_past_segment", planar_past);
+  inputs.emplace_back("vga16_past_segment", planar_past);
   Bytes linear_past = header(Kind::kVga256, {});
   for (int run = 0; run < 1100; ++run) {
     linear_past.insert(linear_past.end(), {0xFF, static_cast<std::uint8_t>(run % 0xC0)});
   }
   linear_past.resize(linear_past.size() + 769, 0x55);
-  seeds.emplace_back("vga256_past_segment", linear_past);
-  for (const auto& [name, bytes] : seeds) {
+  inputs.emplace_back("vga256_past_segment", linear_past);
+  for (const auto& [name, bytes] : inputs) {
     if (!write_file(dir / name, bytes)) {
       return false;
     }

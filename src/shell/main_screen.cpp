@@ -32,10 +32,13 @@ constexpr std::array<std::string_view, 14> kLogo = {
 };
 
 constexpr int kLogoTop = 7;
-constexpr int kLogoColumn = 40;  // each row starts one blank before the glyphs
+// Each row is written from column 40 with two blanks before its glyphs: they stand centred in
+// the panel, and clear of column 41, which text practice's letters panel frames but does not
+// write over.
+constexpr int kLogoColumn = 40;
 
 std::string logo_row(std::string_view pattern) {
-  std::string row = " ";
+  std::string row = "  ";
   for (const char c : pattern) {
     row += c == '#' ? "┐"_cp : std::string_view(" ");
   }

@@ -152,6 +152,21 @@ TEST(FitToWindow, LetterboxesInBlackAndKeepsFlatColoursExact) {
   }
 }
 
+TEST(FitToArea, StretchesOverTheAreaGivenWithBlackOnlyOutsideIt) {
+  // 1560x1170 is no whole multiple of 720x540: the window would show 1440x1080 of it.
+  const RgbImage shown =
+      fit_to_area(solid(720, 400, 0xAA5500), 1600, 1170, Rect{20, 0, 1560, 1170});
+  ASSERT_EQ(shown.width, 1600);
+  ASSERT_EQ(shown.height, 1170);
+  for (int y = 0; y < 1170; y += 13) {
+    EXPECT_EQ(shown.at(19, y), kBlack) << y;
+    EXPECT_EQ(shown.at(20, y), 0xAA5500u) << y;
+    EXPECT_EQ(shown.at(1579, y), 0xAA5500u) << y;
+    EXPECT_EQ(shown.at(1580, y), kBlack) << y;
+  }
+  EXPECT_EQ(shown.at(800, 1169), 0xAA5500u);
+}
+
 TEST(FitToWindow, TextColumnsStaySharpAndLinesAreBlendedByCoverage) {
   // Alternate white and black columns and rows: at twice 720x540, each frame column is exactly
   // two window columns; each frame line covers 2.7 window lines.

@@ -272,9 +272,8 @@ class X11WindowTest : public testing::Test {
   std::vector<std::pair<std::string, std::string>> saved_;
 };
 
-// Another client destroys the window, then the program paints or waits for a key: the wait
-// must end the program, as closing the window does, and nothing may exit on the way.
-void destroy_from_outside(const std::string& display, bool paint_first) {
+// The child's window, open and drawn, with its first events taken in.
+std::unique_ptr<SdlWindow> window_on_screen() {
   ::alarm(10);  // a hang (SDL waiting on the window) ends the child as a failure
   std::unique_ptr<SdlWindow> window = open_window();
   if (!window) {
@@ -282,6 +281,13 @@ void destroy_from_outside(const std::string& display, bool paint_first) {
   }
   window->present(sample_screen(), kNoCursor);
   window->next_key(window->clock().now());
+  return window;
+}
+
+// Another client destroys the window, then the program paints or waits for a key: the wait
+// must end the program, as closing the window does, and nothing may exit on the way.
+void destroy_from_outside(const std::string& display, bool paint_first) {
+  std::unique_ptr<SdlWindow> window = window_on_screen();
   {
     OtherClient other(display);
     XDestroyWindow(other.display(), other.tavorin_window());
@@ -303,13 +309,7 @@ void destroy_from_outside(const std::string& display, bool paint_first) {
 
 // Another client has the server close the program's connection (as `xdotool windowkill`).
 void kill_connection(const std::string& display) {
-  ::alarm(10);
-  std::unique_ptr<SdlWindow> window = open_window();
-  if (!window) {
-    std::_Exit(2);
-  }
-  window->present(sample_screen(), kNoCursor);
-  window->next_key(window->clock().now());
+  std::unique_ptr<SdlWindow> window = window_on_screen();
   {
     OtherClient other(display);
     XKillClient(other.display(), other.tavorin_window());

@@ -11,6 +11,7 @@
 #include "shell/tavorin.h"
 #include "shell/tone_dialog.h"
 #include "support/screen_view.h"
+#include "textpractice/text_practice.h"
 
 namespace tavorin {
 namespace {
@@ -118,7 +119,7 @@ TEST_F(ShellTest, MainScreenCellsAndColours) {
       }
       const std::uint8_t ch = h.byte(row, column);
       if (ch == 0xBF) {
-        EXPECT_GE(column, 41);
+        EXPECT_GE(column, 42);
         EXPECT_LE(column, last) << row;
         EXPECT_EQ(h.attr(row, column), kBrightBlueOnBlue);
       } else {
@@ -126,8 +127,8 @@ TEST_F(ShellTest, MainScreenCellsAndColours) {
       }
     }
   }
-  EXPECT_EQ(h.byte(7, 41), 0xBF);
-  EXPECT_EQ(h.byte(20, 74), 0xBF);
+  EXPECT_EQ(h.byte(7, 42), 0xBF);
+  EXPECT_EQ(h.byte(20, 75), 0xBF);
 }
 
 TEST_F(ShellTest, MainMenuButtonsPromptsAndMessages) {
@@ -190,6 +191,18 @@ TEST_F(ShellTest, SpeedBoxLayoutAndRestore) {
   EXPECT_EQ(asked.view->attr(14, 30), kYellowOnBlue);
   EXPECT_EQ(asked.view->text(12, 2, 3), "┌─");
   EXPECT_EQ(h.console.save_screen(), before);
+}
+
+// Text practice frames its letters panel over the logo without clearing it: the logo must
+// leave the panel's inside column (41) blank, or a stroke shows beside "LETRAS VÁLIDAS".
+TEST_F(ShellTest, TextPracticeLettersPanelOverTheLogoHoldsOnlyItsLetters) {
+  draw_main_screen(state);
+  testing::ViewAtFirstRead asked(h, key::kEsc);
+  text_practice(state);
+  ASSERT_TRUE(asked.view);
+  EXPECT_EQ(asked.view->text(18, 41, 75), "          LETRAS VÁLIDAS           ");
+  EXPECT_EQ(asked.view->text(19, 41, 75), " a b c d e f g h i j k l m n o p q ");
+  EXPECT_EQ(asked.view->text(20, 41, 75), " r s t u v w x y z - / ç é à , ?   ");
 }
 
 TEST_F(ShellTest, ContinuaAnswers) {

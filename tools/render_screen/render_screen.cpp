@@ -2,14 +2,17 @@
 // start-up on the headless console with scripted keys until the script runs dry, then draws
 // what is on the screen through the window's renderer.
 //
-//   render_screen [--keys SCRIPT] [--scale N | --native] [--mono] OUT.png
+//   render_screen [--keys SCRIPT] [--scale N | --native] [--mono] [--tones TONES] OUT.png
 //
 // SCRIPT is a key script ("<Enter>08<Down><Enter>", see render_screen/key_script.h). The
 // picture is the 4:3 monitor at N times 720x540 (1 by default), or with --native the text
-// screen's own 720x400 pixels (or the graphics picture's own size).
+// screen's own 720x400 pixels (or the graphics picture's own size). With --tones the tones the
+// program asked for are written to TONES, one "start_tick duration_ticks pitch_hz" a line, so
+// that another backend's run of the same script can be checked against them.
 
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <string>
 #include <string_view>
 
@@ -24,8 +27,10 @@
 namespace {
 
 int usage() {
-  std::fputs("usage: render_screen [--keys SCRIPT] [--scale N | --native] [--mono] OUT.png\n",
-             stderr);
+  std::fputs(
+      "usage: render_screen [--keys SCRIPT] [--scale N | --native] [--mono] [--tones TONES] "
+      "OUT.png\n",
+      stderr);
   return 2;
 }
 
@@ -34,6 +39,7 @@ int usage() {
 int main(int argc, char** argv) {
   std::string script;
   std::string out_path;
+  std::string tones_path;
   int scale = 1;
   bool native = false;
   bool color = true;
@@ -46,6 +52,8 @@ int main(int argc, char** argv) {
       if (scale < 1 || scale > 8) {
         return usage();
       }
+    } else if (arg == "--tones" && i + 1 < argc) {
+      tones_path = argv[++i];
     } else if (arg == "--native") {
       native = true;
     } else if (arg == "--mono") {
@@ -77,6 +85,17 @@ int main(int argc, char** argv) {
     // The screen the script leads to.
   } catch (const tavorin::QuitProgram&) {
     // The script ended the program; the screen is the one it left.
+  }
+
+  if (!tones_path.empty()) {
+    std::ofstream tones(tones_path);
+    for (const tavorin::ToneRecord& tone : headless.tones.tones()) {
+      tones << tone.start_tick << ' ' << tone.duration_ticks << ' ' << tone.pitch_hz << '\n';
+    }
+    if (!tones) {
+      std::fprintf(stderr, "render_screen: cannot write %s\n", tones_path.c_str());
+      return 1;
+    }
   }
 
   const tavorin::HeadlessDisplay& display = headless.display;

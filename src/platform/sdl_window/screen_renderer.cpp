@@ -123,10 +123,14 @@ Rect monitor_rect(int window_width_px, int window_height_px) {
 }
 
 RgbImage fit_to_window(const RgbImage& frame, int window_width_px, int window_height_px) {
+  return fit_to_area(frame, window_width_px, window_height_px,
+                     monitor_rect(window_width_px, window_height_px));
+}
+
+RgbImage fit_to_area(const RgbImage& frame, int window_width_px, int window_height_px, Rect area) {
   RgbImage out{
       window_width_px, window_height_px,
       std::vector<std::uint32_t>(static_cast<std::size_t>(window_width_px) * window_height_px, 0)};
-  const Rect area = monitor_rect(window_width_px, window_height_px);
   if (area.width <= 0 || area.height <= 0 || frame.width <= 0 || frame.height <= 0) {
     return out;
   }

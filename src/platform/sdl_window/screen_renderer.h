@@ -58,4 +58,8 @@ Rect monitor_rect(int window_width_px, int window_height_px);
 // leave some lines thicker than others.
 RgbImage fit_to_window(const RgbImage& frame, int window_width_px, int window_height_px);
 
+// As fit_to_window, onto `area` of the window instead of its monitor area (a page that fills
+// all of a phone's screen).
+RgbImage fit_to_area(const RgbImage& frame, int window_width_px, int window_height_px, Rect area);
+
 }  // namespace tavorin

@@ -6,8 +6,6 @@
 #include <SDL.h>
 
 #include <optional>
-#include <string_view>
-#include <vector>
 
 namespace tavorin {
 
@@ -15,10 +13,6 @@ namespace tavorin {
 // arrives as text) and for keys the program has no code for. Ctrl-C gives 3. With Num Lock
 // off the keypad moves the cursor.
 std::optional<int> key_for_keydown(SDL_Keycode key, Uint16 modifiers);
-
-// The code page 850 bytes of typed text, one key each. Characters that page lacks, control
-// characters and malformed UTF-8 are dropped.
-std::vector<int> keys_for_text(std::string_view utf8);
 
 // Alt+Enter: switches between a window and the full screen rather than typing Enter.
 bool is_fullscreen_toggle(SDL_Keycode key, Uint16 modifiers);

@@ -8,6 +8,7 @@
 
 #include "platform/sdl_window/sdl_keys.h"
 #include "platform/sdl_window/window_icon.h"
+#include "platform/typed_text.h"
 
 namespace tavorin {
 namespace {
@@ -251,7 +252,7 @@ void SdlWindow::handle(const SDL_Event& event) {
       break;
     }
     case SDL_TEXTINPUT:
-      for (const int code : keys_for_text(event.text.text)) {
+      for (const int code : keys_for_typed_text(event.text.text)) {
         keys_.push_back(code);
       }
       break;

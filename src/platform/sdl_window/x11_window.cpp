@@ -5,7 +5,9 @@
 #include <X11/Xlib.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <vector>
 
 namespace tavorin {
 namespace {
@@ -40,45 +42,39 @@ int on_x_io_error(Display*) {
   ::_exit(0);
 }
 
-// The window a property of `window` names, if it has one.
-Window window_property(Display* display, Window window, Atom property) {
-  Atom type = None;
+// The 32-bit items of `window`'s property of `type`, at most `most` of them; none where it is
+// missing or of another type.
+std::vector<unsigned long> property_items(Display* display, Window window, Atom property, Atom type,
+                                          long most) {
+  Atom found_type = None;
   int format = 0;
   unsigned long count = 0;
   unsigned long left = 0;
   unsigned char* data = nullptr;
-  Window named = None;
-  if (XGetWindowProperty(display, window, property, 0, 1, False, XA_WINDOW, &type, &format, &count,
-                         &left, &data) == Success &&
-      type == XA_WINDOW && format == 32 && count == 1) {
-    named = *reinterpret_cast<Window*>(data);
+  std::vector<unsigned long> items;
+  if (XGetWindowProperty(display, window, property, 0, most, False, type, &found_type, &format,
+                         &count, &left, &data) == Success &&
+      found_type == type && format == 32) {
+    // Xlib hands 32-bit items over as longs.
+    const unsigned long* values = reinterpret_cast<const unsigned long*>(data);
+    items.assign(values, values + count);
   }
   if (data != nullptr) {
     XFree(data);
   }
-  return named;
+  return items;
+}
+
+// The window a property of `window` names, if it has one.
+Window window_property(Display* display, Window window, Atom property) {
+  const std::vector<unsigned long> items = property_items(display, window, property, XA_WINDOW, 1);
+  return items.size() == 1 ? items.front() : None;
 }
 
 bool root_supports(Display* display, Window root, Atom wanted) {
   const Atom supported = XInternAtom(display, "_NET_SUPPORTED", False);
-  Atom type = None;
-  int format = 0;
-  unsigned long count = 0;
-  unsigned long left = 0;
-  unsigned char* data = nullptr;
-  bool found = false;
-  if (XGetWindowProperty(display, root, supported, 0, 4096, False, XA_ATOM, &type, &format, &count,
-                         &left, &data) == Success &&
-      type == XA_ATOM && format == 32) {
-    const Atom* atoms = reinterpret_cast<const Atom*>(data);
-    for (unsigned long i = 0; i < count && !found; ++i) {
-      found = atoms[i] == wanted;
-    }
-  }
-  if (data != nullptr) {
-    XFree(data);
-  }
-  return found;
+  const std::vector<unsigned long> atoms = property_items(display, root, supported, XA_ATOM, 4096);
+  return std::find(atoms.begin(), atoms.end(), wanted) != atoms.end();
 }
 
 }  // namespace

@@ -1,0 +1,32 @@
+// The web page's entry, beside main.cpp: the page is display, keyboard and clock, the page's
+// AudioContext the sound, and the program runs on them as on any other backend. The splash picture
+// is a file the page fetched into the program's file system before starting it.
+
+#include <string>
+#include <vector>
+
+#include "console/console.h"
+#include "platform/cp850.h"
+#include "platform/web/web_page.h"
+#include "platform/web/web_tone_sink.h"
+#include "program/program_state.h"
+#include "shell/tavorin.h"
+#include "splash/splash_screen.h"
+
+int main() {
+  using namespace tavorin;
+  static WebPage page;
+  static WebToneSink tones(page.clock());
+  static Console console(page, page, page.clock(), tones);
+  static ProgramState state(console);
+  if (!WebToneSink::audio_exists()) {
+    state.start_notices = {utf8_to_cp850("Sem som: este navegador não toca áudio.")};
+  }
+  detect_video_adapter(state);
+  try {
+    TAVORIN(state);
+  } catch (const QuitProgram&) {
+    page.end();
+  }
+  return 0;
+}

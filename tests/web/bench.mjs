@@ -1,0 +1,85 @@
+// The web page's figures: the site's size as served and gzipped, the time from the start of
+// loading to the tone dialog on the canvas, and the page's work while the program waits for a
+// key: in the main menu (nothing changes: no paint, no timer) and in the tone dialog (the
+// cursor blinks: one paint per blink phase). Figures, not pass or fail.
+import fs from 'node:fs';
+import path from 'node:path';
+import zlib from 'node:zlib';
+
+import { kSite, launch, openSite, serve, waitForText } from './harness.mjs';
+
+const kIdleSeconds = 5;
+const kLoads = 5;
+
+function siteSize() {
+  let raw = 0;
+  let gzip = 0;
+  for (const name of fs.readdirSync(kSite)) {
+    const bytes = fs.readFileSync(path.join(kSite, name));
+    raw += bytes.length;
+    gzip += zlib.gzipSync(bytes, { level: 9 }).length;
+  }
+  return { raw, gzip };
+}
+
+// Script and task time of the page over `seconds` of waiting, and the paints in it.
+async function idle(page, seconds) {
+  const session = await page.createCDPSession();
+  await session.send('Performance.enable');
+  const metrics = async () => {
+    const { metrics: list } = await session.send('Performance.getMetrics');
+    return Object.fromEntries(list.map((m) => [m.name, m.value]));
+  };
+  const paintsBefore = await page.evaluate(() => window.tavorinPage.paints);
+  const before = await metrics();
+  await new Promise((resolve) => setTimeout(resolve, seconds * 1000));
+  const after = await metrics();
+  const paints = (await page.evaluate(() => window.tavorinPage.paints)) - paintsBefore;
+  await session.detach();
+  return {
+    taskMsPerSecond: ((after.TaskDuration - before.TaskDuration) * 1000) / seconds,
+    scriptMsPerSecond: ((after.ScriptDuration - before.ScriptDuration) * 1000) / seconds,
+    paintsPerSecond: paints / seconds,
+  };
+}
+
+const kb = (bytes) => `${(bytes / 1024).toFixed(1)} KiB`;
+const ms = (value) => `${value.toFixed(2)} ms`;
+
+const server = await serve();
+const browser = await launch();
+try {
+  const size = siteSize();
+  console.log(`site: ${kb(size.raw)}, gzipped ${kb(size.gzip)} (goal: under 1 MB gzipped)`);
+
+  const loads = [];
+  for (let i = 0; i < kLoads; ++i) {
+    const page = await openSite(browser, server.url);
+    await waitForText(page, 'Configuraçäo!');
+    loads.push(await page.evaluate(() => window.tavorinPage.firstPaintMs));
+    await page.close();
+  }
+  loads.sort((a, b) => a - b);
+  console.log(`load to tone dialog: median ${ms(loads[Math.floor(kLoads / 2)])}, ` +
+    `best ${ms(loads[0])}, worst ${ms(loads[kLoads - 1])} over ${kLoads} loads (goal: under 500 ms)`);
+
+  const page = await openSite(browser, server.url);
+  await waitForText(page, 'Configuraçäo!');
+  const dialog = await idle(page, kIdleSeconds);
+  await page.keyboard.type('1500');
+  await page.waitForFunction(() => window.tavorinPage.readScreen().showingPicture, { polling: 10 });
+  await page.keyboard.press('Enter');
+  await waitForText(page, 'Qual velocidade desejada');
+  await page.keyboard.type('08');
+  await waitForText(page, 'Letras:  A E I O U T M');
+  await new Promise((resolve) => setTimeout(resolve, 500));
+  const menu = await idle(page, kIdleSeconds);
+  const show = (name, figures) => console.log(
+    `${name}: ${ms(figures.taskMsPerSecond)} of task and ${ms(figures.scriptMsPerSecond)} of ` +
+    `script a second, ${figures.paintsPerSecond.toFixed(1)} paints a second`);
+  show('idle in the main menu', menu);
+  show('idle in the tone dialog (blinking cursor)', dialog);
+} finally {
+  await browser.close();
+  server.close();
+}

@@ -1,0 +1,437 @@
+// The web page in a real headless chromium: the program as a student meets it, its screen read
+// back through the page's read-back entry point and its canvas, its tones as scheduled on the
+// AudioContext's clock. The native headless run of the same keys (tools/render_screen) is the
+// reference for pixels and tones.
+import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+
+import {
+  kRoot, kSite, launch, openSite, readScreen, screenRows, serve, waitForText,
+} from './harness.mjs';
+
+const kRenderScreen = path.join(kRoot, 'build/dev/tools/render_screen');
+const kScratch = fs.mkdtempSync(path.join(os.tmpdir(), 'tavorin-web-test-'));
+
+// The timer's ticks laid out in frames at `rate`, as the sound timeline places them.
+function tickBoundary(tick, rate) {
+  const numerator = BigInt(tick) * BigInt(rate) * 65536n;
+  return Number((2n * numerator + 1193182n) / (2n * 1193182n));
+}
+
+// The native program's run of `script` on the headless console, started where the site's
+// splash picture is: its last screen as the window draws it, and the tones it asked for.
+function nativeRun(script, name) {
+  const png = path.join(kScratch, `${name}.png`);
+  const tones = path.join(kScratch, `${name}.tones`);
+  execFileSync(kRenderScreen, ['--keys', script, '--tones', tones, png], { cwd: kSite });
+  const list = fs.readFileSync(tones, 'utf8').trim().split('\n').filter(Boolean).map((line) => {
+    const [startTick, ticks, pitch] = line.split(' ').map(Number);
+    return { startTick, ticks, pitch };
+  });
+  return { png, tones: list };
+}
+
+// Compares the canvas with a PNG pixel by pixel inside the page, both decoded by the browser.
+async function canvasDiffersFrom(page, png) {
+  const encoded = fs.readFileSync(png).toString('base64');
+  return page.evaluate(async (base64) => {
+    const blob = await (await fetch(`data:image/png;base64,${base64}`)).blob();
+    const bitmap = await createImageBitmap(blob, { colorSpaceConversion: 'none', premultiplyAlpha: 'none' });
+    const scratch = new OffscreenCanvas(bitmap.width, bitmap.height);
+    const context = scratch.getContext('2d');
+    context.drawImage(bitmap, 0, 0);
+    const want = context.getImageData(0, 0, bitmap.width, bitmap.height).data;
+    const canvas = document.getElementById('canvas');
+    if (canvas.width !== bitmap.width || canvas.height !== bitmap.height) {
+      return `canvas ${canvas.width}x${canvas.height}, picture ${bitmap.width}x${bitmap.height}`;
+    }
+    const got = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+    let differing = 0;
+    let first = -1;
+    for (let i = 0; i < got.length; i += 4) {
+      if (got[i] !== want[i] || got[i + 1] !== want[i + 1] || got[i + 2] !== want[i + 2]) {
+        differing += 1;
+        if (first < 0) {
+          first = i / 4;
+        }
+      }
+    }
+    if (differing === 0) {
+      return null;
+    }
+    return `${differing} pixels differ, the first at (${first % canvas.width}, ${Math.floor(first / canvas.width)})`;
+  }, encoded);
+}
+
+async function waitForPicture(page, shown) {
+  await page.waitForFunction((want) => window.tavorinPage.readScreen().showingPicture === want,
+    { timeout: 10000, polling: 10 }, shown);
+}
+
+async function toneLog(page) {
+  return page.evaluate(() => window.tavorinPage.audio.log);
+}
+
+// Waits until the page has scheduled `count` tones and the last has played.
+async function waitForTones(page, count, timeout = 30000) {
+  await page.waitForFunction((n) => {
+    const audio = window.tavorinPage.audio;
+    return audio.log.length >= n && audio.position() >= audio.log[n - 1].end;
+  }, { timeout, polling: 50 }, count);
+}
+
+// The web page's tones against the native run's: the same tones in the same order, each on
+// the tick grid of the audio clock in exact frames, placed ahead of the clock, and spaced as
+// the native program spaced them wherever its calls followed each other directly.
+function checkTones(played, native) {
+  assert.deepEqual(played.map((t) => [t.pitch, t.ticks]), native.map((t) => [t.pitch, t.ticks]),
+    'pitch and length of every tone, in order');
+  for (const [i, tone] of played.entries()) {
+    assert.equal(tone.start, tickBoundary(tone.startTick, tone.rate), `tone ${i} starts on its tick`);
+    assert.equal(tone.end, tickBoundary(tone.startTick + tone.ticks, tone.rate), `tone ${i} ends on its tick`);
+    assert.ok(tone.start >= tone.scheduledAt, `tone ${i} was placed ahead of the audio clock`);
+    assert.equal(tone.audible, tone.pitch >= 20, `tone ${i} sounds unless below 20 Hz`);
+    if (i > 0) {
+      const nativeGap = native[i].startTick - native[i - 1].startTick;
+      if (nativeGap === native[i - 1].ticks + 1) {
+        assert.equal(tone.startTick - played[i - 1].startTick, nativeGap,
+          `tone ${i} follows tone ${i - 1} after one tick of alignment silence`);
+      } else {
+        assert.ok(tone.startTick - played[i - 1].startTick >= played[i - 1].ticks + 1,
+          `tone ${i} starts after tone ${i - 1}`);
+      }
+    }
+  }
+}
+
+async function startToMainMenu(page) {
+  await waitForText(page, 'Configuraçäo!');
+  await page.keyboard.type('1500');  // the fourth digit leaves the field
+  await waitForPicture(page, true);  // the splash picture, until a key
+  await page.keyboard.press('Enter');
+  await waitForText(page, 'Qual velocidade desejada');
+  await page.keyboard.type('08');
+  await waitForText(page, 'Letras:  A E I O U T M');
+}
+
+async function messageRow(page) {
+  return (await screenRows(page))[23];
+}
+
+const tests = [];
+const test = (name, body, options = {}) => tests.push({ name, body, options });
+
+test('starts with the tone dialog, shows the splash picture, then the main menu', async (page) => {
+  await waitForText(page, 'Configuraçäo!');
+  const rows = await screenRows(page);
+  assert.equal(rows[1].slice(10, 17), 'Tavorin');
+  assert.match(rows[12], /Qual a tonalidade desejada: 1000/);
+  assert.doesNotMatch(rows[7], /Sem som/);
+  await startToMainMenu(page);
+  const screen = await readScreen(page);
+  assert.equal(screen.attrs[8 * 80 + 11] & 0x0f, 14, 'menu title in yellow');
+  assert.equal((screen.attrs[8 * 80 + 11] >> 4) & 0x07, 1, 'on blue');
+  assert.equal(String.fromCodePoint(screen.chars[0]), '\u00da', 'the frame corner (0xDA)');
+});
+
+test('the canvas shows the main menu exactly as the native renderer draws it', async (page) => {
+  const native = nativeRun('1500<Enter>08', 'main_menu');
+  await startToMainMenu(page);
+  assert.equal(await canvasDiffersFrom(page, native.png), null);
+});
+
+test('F1 shows the splash picture as natively and gives the same screen back', async (page) => {
+  const menu = nativeRun('1500<Enter>08', 'menu_before_f1');
+  const splash = nativeRun('1500<Enter>08<F1>', 'f1_splash');
+  await startToMainMenu(page);
+  const before = await readScreen(page);
+  await page.keyboard.press('F1');
+  await waitForPicture(page, true);
+  assert.equal(await canvasDiffersFrom(page, splash.png), null);
+  await page.keyboard.press('Escape');
+  await waitForPicture(page, false);
+  const after = await readScreen(page);
+  assert.deepEqual(after.chars, before.chars);
+  assert.deepEqual(after.attrs, before.attrs);
+  assert.equal(await canvasDiffersFrom(page, menu.png), null);
+});
+
+test('named keys move the light bar; Esc and Sim end the program after the wipe', async (page) => {
+  await startToMainMenu(page);
+  const steps = [
+    ['End', 'Termina o Tavorin'],
+    ['ArrowLeft', 'Trans/Rec. de textos'],
+    ['Home', 'Letras:  A E I O U T M'],
+    ['ArrowRight', 'Letras:  B  D  V'],
+    ['ArrowDown', 'Letras:  R  G  N'],
+    ['ArrowUp', 'Letras:  B  D  V'],
+  ];
+  for (const [key, message] of steps) {
+    await page.keyboard.press(key);
+    await waitForText(page, message);
+    assert.match(await messageRow(page), new RegExp(message.replace(/[.*+?^${}()|[\]\\]/g, '\\$&')), key);
+  }
+  await page.keyboard.press('Escape');
+  await waitForText(page, 'Deseja realmente terminar o TAVORIN?');
+  await page.keyboard.type('s');
+  await page.waitForFunction(() => window.tavorinPage.ended, { timeout: 10000, polling: 10 });
+  const rows = await screenRows(page);
+  assert.ok(rows.every((row) => row.trim() === ''), 'the screen is left blank');
+  const message = await page.$eval('#message', (element) => [element.className, element.textContent]);
+  assert.equal(message[0], 'shown');
+  assert.match(message[1], /terminou/);
+});
+
+test("a lesson's training sends its characters on the audio clock's tick grid", async (page) => {
+  const native = nativeRun('1500<Enter>082<Enter>1<Enter>', 'lesson2');
+  await startToMainMenu(page);
+  await page.keyboard.type('2');
+  await waitForText(page, '2º Aula');
+  await page.keyboard.press('Enter');
+  await waitForText(page, 'Quantas vezes deseja que se repita?');
+  await page.keyboard.type('1');
+  await page.keyboard.press('Enter');
+  await waitForText(page, 'Pressione a tecla ESC para terminar o TREINAMENTO!!!');
+  await waitForTones(page, native.tones.length);
+  const played = await toneLog(page);
+  assert.ok(played.every((tone) => tone.pitch === 1500 || tone.pitch < 20), 'the chosen pitch');
+  checkTones(played, native.tones);
+});
+
+test('typed accented letters reach a field, also from an input method, and are sent', async (page) => {
+  // The native script's keys are all typed ahead: the first after the choice is swallowed, as a
+  // key typed within a tenth of a second of it is; the page types only once the field is open.
+  const script = '1500<Enter>08<End><Left><Enter><Enter>xçé<Enter>';
+  await startToMainMenu(page);
+  await page.keyboard.press('End');
+  await page.keyboard.press('ArrowLeft');
+  await page.keyboard.press('Enter');
+  await waitForText(page, 'Digitação tipo 1');
+  await page.keyboard.press('Enter');
+  await waitForText(page, 'Digite o texto p/ ser transmitido');
+  await page.keyboard.type('ç');  // no key of a US layout: comes as text, as from a phone
+  // A dead key and its letter, as an input method composes them.
+  await page.evaluate(() => {
+    const input = document.getElementById('input');
+    input.dispatchEvent(new CompositionEvent('compositionstart', { data: '' }));
+    input.dispatchEvent(new CompositionEvent('compositionend', { data: 'é' }));
+  });
+  await page.waitForFunction(() => window.screenRows()[12].includes('çé'), { timeout: 5000, polling: 10 })
+    .catch(async () => assert.fail(`the field shows: ${(await screenRows(page))[12]}`));
+  await page.keyboard.press('Enter');
+  const native = nativeRun(script, 'text_practice');
+  await waitForTones(page, native.tones.length);
+  checkTones(await toneLog(page), native.tones);
+});
+
+// The first lesson's letters, as a radio amateur keys them.
+const kLessonOneMorse = { '.-': 'a', '.': 'e', '..': 'i', '---': 'o', '..-': 'u', '-': 't', '--': 'm' };
+
+// Waits for the exercise's next character, from entry `from` of the tone log on: sounded and
+// followed by its character gap. Gives it as dots and dashes, and where the log then ends.
+async function nextCharacter(page, from) {
+  await page.waitForFunction((start) => {
+    const log = window.tavorinPage.audio.log.slice(start);
+    const last = log[log.length - 1];
+    return log.some((tone) => tone.audible) && !last.audible && last.ticks >= 10;
+  }, { timeout: 10000, polling: 20 }, from);
+  const log = await toneLog(page);
+  // At 08 a dot is one tick and a dash seven.
+  const pattern = log.slice(from).filter((tone) => tone.audible).map((tone) => (tone.ticks <= 2 ? '.' : '-')).join('');
+  return { pattern, end: log.length };
+}
+
+test('an exercise is answered by ear: one right, one wrong, then stopped', async (page) => {
+  await startToMainMenu(page);
+  await page.keyboard.press('Enter');
+  await waitForText(page, '1º Aula');
+  await page.keyboard.press('ArrowDown');
+  const from = (await toneLog(page)).length;
+  await page.keyboard.press('Enter');
+  await waitForText(page, 'Que letra é esta ?');
+  const first = await nextCharacter(page, from);
+  assert.ok(first.pattern in kLessonOneMorse, `"${first.pattern}" is a letter of the lesson`);
+  await page.keyboard.type(kLessonOneMorse[first.pattern]);
+  const second = await nextCharacter(page, first.end);
+  assert.ok(second.pattern in kLessonOneMorse, `"${second.pattern}" is a letter of the lesson`);
+  await page.keyboard.type('x');
+  await nextCharacter(page, second.end);
+  await page.keyboard.press('Escape');
+  await waitForText(page, 'Deseja realmente terminar o Exercicio Nº 01?');
+  await page.keyboard.type('s');
+  await waitForText(page, 'Letras Certas....: 50%');
+  const rows = await screenRows(page);
+  assert.match(rows[12], /Letras Erradas\.\.\.: 50%/);
+  assert.match(rows[14], /Letras Ignoradas\.:  0%/);
+});
+
+// Each case: keys pressed on the page from a starting screen, and the native script of the same
+// keys; the screens they lead to must be drawn alike.
+const kKeyCases = [
+  { from: 'tone dialog', keys: ['End', 'Backspace', 'Backspace', '7'], script: '<End><Backspace><Backspace>7' },
+  { from: 'tone dialog', keys: ['Home', 'Delete', 'ArrowRight', '5', 'ArrowLeft'], script: '<Home><Delete><Right>5<Left>' },
+  { from: 'main menu', keys: ['PageDown'], script: '1500<Enter>08<PgDn>' },
+  { from: 'main menu', keys: ['ArrowRight', 'PageUp'], script: '1500<Enter>08<Right><PgUp>' },
+  { from: 'main menu', keys: ['Tab', 'ArrowDown', 'Enter'], script: '1500<Enter>08<Tab><Down><Enter>' },
+  // Ctrl-C is the PgDn code, as on the PC: it does not end the program.
+  { from: 'main menu', keys: ['Control+c'], script: '1500<Enter>08<PgDn>' },
+];
+
+async function press(page, key) {
+  const [modifier, name] = key.includes('+') ? key.split('+') : [null, key];
+  if (modifier !== null) {
+    await page.keyboard.down(modifier);
+  }
+  await page.keyboard.press(name);
+  if (modifier !== null) {
+    await page.keyboard.up(modifier);
+  }
+}
+
+test('editing and choosing keys act on the page as in the native program', async (page) => {
+  for (const [i, { from, keys, script }] of kKeyCases.entries()) {
+    await page.reload();
+    await waitForText(page, 'Configuraçäo!');
+    if (from === 'main menu') {
+      await startToMainMenu(page);
+    }
+    for (const key of keys) {
+      await press(page, key);
+    }
+    const native = nativeRun(script, `keys_${i}`);
+    // A blinking cursor may be in its off phase: the picture must come within a blink cycle.
+    let matched = await canvasDiffersFrom(page, native.png);
+    for (let attempt = 0; attempt < 40 && matched !== null; ++attempt) {
+      await new Promise((resolve) => setTimeout(resolve, 25));
+      matched = await canvasDiffersFrom(page, native.png);
+    }
+    assert.equal(matched, null, `${from}, ${keys.join(' ')}: ${(await screenRows(page)).join('\n')}`);
+  }
+});
+
+// Each case: the page's size in CSS pixels, its device pixel ratio, and the canvas in device
+// pixels: whole multiples of 720x540 on ordinary screens, the largest 4:3 area on fine ones.
+const kCanvasSizes = [
+  { width: 800, height: 600, ratio: 1, canvas: [720, 540] },
+  { width: 1500, height: 1100, ratio: 1, canvas: [1440, 1080] },
+  { width: 1400, height: 1000, ratio: 1, canvas: [720, 540] },
+  { width: 640, height: 400, ratio: 1, canvas: [533, 400] },
+  { width: 800, height: 600, ratio: 2, canvas: [1600, 1200] },
+  { width: 844, height: 390, ratio: 3, canvas: [1560, 1170] },
+];
+
+test('the canvas takes whole multiples of the picture, or all of a fine screen', async (page) => {
+  await waitForText(page, 'Configuraçäo!');
+  for (const { width, height, ratio, canvas } of kCanvasSizes) {
+    await page.setViewport({ width, height, deviceScaleFactor: ratio });
+    const shown = await page.waitForFunction((want) => {
+      const element = document.getElementById('canvas');
+      return element.width === want[0] && element.height === want[1] &&
+        element.getBoundingClientRect().width * window.devicePixelRatio === want[0];
+    }, { timeout: 5000, polling: 20 }, canvas).then(() => true, () => false);
+    const got = await page.$eval('#canvas', (element) => [element.width, element.height, element.style.width]);
+    assert.ok(shown, `${width}x${height} at ${ratio}: canvas ${got.join(' ')}, want ${canvas.join('x')}`);
+  }
+  await page.setViewport({ width: 800, height: 600, deviceScaleFactor: 1 });
+});
+
+test('without audio the program runs and says so on the start lines', async (page) => {
+  await waitForText(page, 'Sem som: este navegador não toca áudio.');
+  assert.equal((await screenRows(page))[7].slice(10, 50).trim(), 'Sem som: este navegador não toca áudio.');
+  await startToMainMenu(page);
+}, { before: () => { delete window.AudioContext; delete window.webkitAudioContext; } });
+
+test('audio starts with the first key, as browsers want a gesture first', async (page) => {
+  await waitForText(page, 'Configuraçäo!');
+  await page.waitForFunction(() => window.tavorinPage.audio.context.state === 'suspended', { timeout: 5000 });
+  assert.doesNotMatch((await screenRows(page))[7], /Sem som/, 'audio is there, only not started');
+  assert.equal(await page.evaluate(() => window.tavorinPage.audio.runningRate()), 0);
+  await page.keyboard.type('1');
+  await page.waitForFunction(() => window.tavorinPage.audio.runningRate() > 0, { timeout: 5000, polling: 10 });
+  await page.keyboard.type('500');
+  await waitForPicture(page, true);
+  await page.keyboard.press('Enter');
+  await waitForText(page, 'Qual velocidade desejada');
+  await page.keyboard.type('08');
+  await waitForText(page, 'Letras:  A E I O U T M');
+  await page.keyboard.type('2');
+  await waitForText(page, '2º Aula');
+  await page.keyboard.press('Enter');
+  await waitForText(page, 'Quantas vezes deseja que se repita?');
+  await page.keyboard.type('1');
+  await page.keyboard.press('Enter');
+  await waitForTones(page, 1);
+  const [first] = await toneLog(page);
+  assert.equal(first.audible, true, 'the first tone after the start sounds');
+}, {
+  // Headless chromium lets any page play: a context that starts suspended stands for a
+  // browser that waits for a gesture.
+  before: () => {
+    const Real = window.AudioContext;
+    window.AudioContext = class extends Real {
+      constructor(options) {
+        super(options);
+        this.suspend();
+      }
+    };
+  },
+});
+
+test('the site installs as an app and, once loaded, starts again without a network', async (page) => {
+  await waitForText(page, 'Configuraçäo!');
+  await page.evaluate(async () => {
+    await navigator.serviceWorker.ready;
+  });
+  const session = await page.createCDPSession();
+  const { installabilityErrors } = await session.send('Page.getInstallabilityErrors');
+  await session.detach();
+  assert.deepEqual(installabilityErrors, []);
+  await page.setOfflineMode(true);
+  try {
+    await page.reload();
+    await waitForText(page, 'Configuraçäo!');
+    await page.keyboard.press('Enter');
+    await waitForPicture(page, true);  // the splash picture came from the cache too
+  } finally {
+    await page.setOfflineMode(false);
+  }
+});
+
+async function main() {
+  const server = await serve();
+  const browsers = new Map();
+  let failed = 0;
+  try {
+    for (const { name, body, options } of tests) {
+      const autoplay = options.autoplay || 'no-user-gesture-required';
+      if (!browsers.has(autoplay)) {
+        browsers.set(autoplay, await launch({ autoplay }));
+      }
+      const page = await openSite(browsers.get(autoplay), server.url, { before: options.before || null });
+      const started = Date.now();
+      try {
+        await body(page);
+        assert.deepEqual(page.errors, [], 'no errors on the page');
+        console.log(`ok    ${name} (${Date.now() - started} ms)`);
+      } catch (error) {
+        failed += 1;
+        console.log(`FAIL  ${name}\n${error.stack || error}`);
+      } finally {
+        await page.close();
+      }
+    }
+  } finally {
+    for (const browser of browsers.values()) {
+      await browser.close();
+    }
+    server.close();
+    fs.rmSync(kScratch, { recursive: true, force: true });
+  }
+  console.log(failed === 0 ? `All ${tests.length} browser tests passed` : `${failed} of ${tests.length} browser tests failed`);
+  process.exit(failed === 0 ? 0 : 1);
+}
+
+await main();

@@ -1,0 +1,65 @@
+// Starts Tavorin on the page: the backend's page object, the splash picture fetched into the
+// program's files, then the program itself. Also makes the site work offline.
+'use strict';
+
+(() => {
+  const canvas = document.getElementById('canvas');
+  const input = document.getElementById('input');
+  const message = document.getElementById('message');
+  const page = new TavorinPage(document.getElementById('screen'), canvas, input);
+  window.tavorinPage = page;
+  window.tavorinLoadStart = performance.now();
+
+  const show = (text) => {
+    message.textContent = text;
+    message.classList.add('shown');
+  };
+
+  page.onEnd = () => {
+    show('O Tavorin terminou. Uma tecla ou um toque começa de novo.');
+    const again = () => window.location.reload();
+    document.addEventListener('keydown', again, { once: true });
+    document.addEventListener('pointerdown', again, { once: true });
+  };
+
+  // The row of keys a phone's keyboard lacks. Pressed without taking the focus, so the phone's
+  // keyboard stays up.
+  for (const button of document.querySelectorAll('#keys button')) {
+    button.addEventListener('pointerdown', (event) => {
+      event.preventDefault();
+      page.audio.start();
+      page.pushKey(button.dataset.key);
+    });
+  }
+
+  input.focus();
+  document.addEventListener('pointerdown', () => input.focus());
+
+  const splash = fetch('TAVORIN.DRV')
+    .then((response) => (response.ok ? response.arrayBuffer() : null))
+    .catch(() => null);
+
+  window.Module = {
+    page,
+    noInitialRun: true,
+    print: (text) => console.log(text),
+    printErr: (text) => console.warn(text),
+    onRuntimeInitialized: () => {
+      splash.then((bytes) => {
+        if (bytes !== null) {
+          window.Module.FS.writeFile('/TAVORIN.DRV', new Uint8Array(bytes));
+        }
+        window.Module.callMain([]);
+      });
+    },
+    onAbort: (what) => show(`O Tavorin parou com um erro: ${what}`),
+  };
+  const program = document.createElement('script');
+  program.src = 'tavorin.js';
+  program.onerror = () => show('O Tavorin não carregou. Recarregue a página.');
+  document.body.appendChild(program);
+
+  if ('serviceWorker' in navigator && window.isSecureContext) {
+    navigator.serviceWorker.register('sw.js').catch(() => {});
+  }
+})();

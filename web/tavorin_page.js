@@ -1,0 +1,279 @@
+// The page's side of Tavorin's web backend (src/platform/web/): the canvas the program paints,
+// the keys it reads, the waits it hands back to the browser and the AudioContext it plays on.
+// The program calls these through Module.page; nothing here draws or times on its own, so the
+// page does no work while the program waits for a key on a still screen.
+'use strict';
+
+// The AudioContext's clock is the clock of the sound: tones arrive as buffers of exact frames
+// with the frame to start on. `log` keeps what was scheduled, for the page's tests.
+class PageAudio {
+  constructor() {
+    this.context = null;
+    try {
+      const Context = window.AudioContext || window.webkitAudioContext;
+      this.context = Context ? new Context({ latencyHint: 'interactive' }) : null;
+    } catch (error) {
+      this.context = null;
+    }
+    this.log = [];
+  }
+
+  exists() {
+    return this.context !== null;
+  }
+
+  // Browsers start a context only from a gesture: every key and tap asks.
+  start() {
+    if (this.context !== null && this.context.state !== 'running') {
+      this.context.resume().catch(() => {});
+    }
+  }
+
+  runningRate() {
+    return this.context !== null && this.context.state === 'running' ? this.context.sampleRate : 0;
+  }
+
+  position() {
+    return this.context.currentTime * this.context.sampleRate;
+  }
+
+  schedule(samples, start, pitch, startTick, ticks) {
+    const context = this.context;
+    const buffer = context.createBuffer(1, samples.length, context.sampleRate);
+    buffer.copyToChannel(samples, 0);
+    const source = context.createBufferSource();
+    source.buffer = buffer;
+    source.connect(context.destination);
+    source.start(start / context.sampleRate);
+    this.note(start, start + samples.length, pitch, startTick, ticks, true);
+  }
+
+  noteSilence(start, end, pitch, startTick, ticks) {
+    this.note(start, end, pitch, startTick, ticks, false);
+  }
+
+  note(start, end, pitch, startTick, ticks, audible) {
+    if (this.log.length >= 100000) {
+      this.log.splice(0, 50000);
+    }
+    this.log.push({
+      pitch, startTick, ticks, start, end, audible,
+      rate: this.context.sampleRate,
+      scheduledAt: this.position(),
+    });
+  }
+}
+
+// What a key event gives the program: "K<name>" or "C<name>" (with Ctrl) for a named key,
+// "T<text>" for typed text; "R" asks for a repaint.
+const kNamedKeys = new Set([
+  'Home', 'End', 'PageUp', 'PageDown', 'ArrowUp', 'ArrowDown', 'ArrowLeft', 'ArrowRight',
+  'Insert', 'Delete', 'Backspace', 'Tab', 'Enter', 'Escape', 'Esc',
+  'F1', 'F2', 'F3', 'F4', 'F5', 'F6', 'F7', 'F8', 'F9', 'F10', 'F11', 'F12',
+]);
+// The keys whose browser action (help, find, reload, scrolling...) the program replaces.
+const kKeptFromBrowser = new Set([
+  'Home', 'End', 'PageUp', 'PageDown', 'ArrowUp', 'ArrowDown', 'ArrowLeft', 'ArrowRight',
+  'Backspace', 'Tab', 'Enter', 'Escape', 'F1', 'F2', 'F3', 'F4', 'F5', 'F6', 'F7', 'F8', 'F9',
+  'F10',
+]);
+
+class TavorinPage {
+  constructor(screen, canvas, input) {
+    this.screen = screen;
+    this.canvas = canvas;
+    this.input = input;
+    this.context2d = canvas.getContext('2d', { alpha: false });
+    this.audio = new PageAudio();
+    this.events = [];
+    this.waiter = null;
+    this.cells = new Uint8Array(4000);
+    this.cursor = { row: 0, column: 0, shape: 0 };
+    this.showingPicture = false;
+    this.paints = 0;
+    this.firstPaintMs = null;  // since the page began to load
+    this.ended = false;
+    this.onEnd = null;
+    this.listen();
+  }
+
+  // --- Called by the program ---------------------------------------------------------------
+
+  wait(ms, untilKey) {
+    return new Promise((resolve) => {
+      const waiter = { resolve, untilKey, timer: null };
+      if (untilKey && this.events.length > 0) {
+        resolve();
+        return;
+      }
+      if (ms >= 0) {
+        waiter.timer = setTimeout(() => this.wake(waiter), ms);
+      }
+      this.waiter = waiter;
+    });
+  }
+
+  takeEvent() {
+    return this.events.length > 0 ? this.events.shift() : null;
+  }
+
+  // The largest area the canvas may take, in device pixels, and whether these are fine.
+  frameArea() {
+    const ratio = window.devicePixelRatio || 1;
+    return [
+      Math.floor(this.screen.clientWidth * ratio), Math.floor(this.screen.clientHeight * ratio),
+      ratio >= 2 ? 1 : 0,
+    ];
+  }
+
+  // The rectangle (x, y, w, h) of a frame of width x height pixels; a new size repaints all.
+  paint(rgba, width, height, x, y, w, h) {
+    const ratio = window.devicePixelRatio || 1;
+    const cssWidth = `${width / ratio}px`;
+    if (this.canvas.style.width !== cssWidth) {
+      this.canvas.style.width = cssWidth;
+      this.canvas.style.height = `${height / ratio}px`;
+    }
+    if (this.canvas.width !== width || this.canvas.height !== height) {
+      this.canvas.width = width;
+      this.canvas.height = height;
+      x = 0;
+      y = 0;
+      w = width;
+      h = height;
+    }
+    const part = new ImageData(w, h);
+    for (let row = 0; row < h; ++row) {
+      const from = ((y + row) * width + x) * 4;
+      part.data.set(rgba.subarray(from, from + w * 4), row * w * 4);
+    }
+    this.context2d.putImageData(part, x, y);
+    this.paints += 1;
+    if (this.firstPaintMs === null) {
+      this.firstPaintMs = performance.now();
+    }
+  }
+
+  publish(cells, row, column, shape, showingPicture) {
+    this.cells = cells;
+    this.cursor = { row, column, shape };
+    this.showingPicture = showingPicture;
+  }
+
+  end() {
+    this.ended = true;
+    if (this.onEnd !== null) {
+      this.onEnd();
+    }
+  }
+
+  // --- Read-back for tests -----------------------------------------------------------------
+
+  // The screen as the program last painted it: code page 850 bytes and attributes by cell.
+  readScreen() {
+    const chars = [];
+    const attrs = [];
+    for (let i = 0; i < 2000; ++i) {
+      chars.push(this.cells[2 * i]);
+      attrs.push(this.cells[2 * i + 1]);
+    }
+    return {
+      chars, attrs, cursor: this.cursor, showingPicture: this.showingPicture,
+      paints: this.paints, ended: this.ended,
+    };
+  }
+
+  // --- Events --------------------------------------------------------------------------------
+
+  push(event) {
+    this.events.push(event);
+    const waiter = this.waiter;
+    if (waiter !== null && (waiter.untilKey || event === 'R')) {
+      this.wake(waiter);
+    }
+  }
+
+  wake(waiter) {
+    if (this.waiter !== waiter) {
+      return;
+    }
+    this.waiter = null;
+    clearTimeout(waiter.timer);
+    waiter.resolve();
+  }
+
+  // One event a character, so that no event outgrows the program's buffer for it.
+  pushText(text) {
+    for (const character of text || '') {
+      this.push(`T${character}`);
+    }
+  }
+
+  pushKey(name, ctrl = false) {
+    this.push(`${ctrl ? 'C' : 'K'}${name}`);
+  }
+
+  listen() {
+    document.addEventListener('keydown', (event) => this.keydown(event));
+    // Text that comes without a key of its own: phone keyboards, dead keys, input methods.
+    this.input.addEventListener('input', (event) => {
+      if (event.isComposing) {
+        return;
+      }
+      if (event.inputType === 'deleteContentBackward') {
+        this.pushKey('Backspace');
+      } else if (event.inputType === 'insertLineBreak') {
+        this.pushKey('Enter');
+      } else {
+        this.pushText(event.data);
+      }
+      this.input.value = '';
+    });
+    this.input.addEventListener('compositionend', (event) => {
+      this.pushText(event.data);
+      this.input.value = '';
+    });
+    // A tap shows the phone's keyboard.
+    this.canvas.addEventListener('pointerdown', () => {
+      this.audio.start();
+      this.input.focus();
+    });
+    window.addEventListener('resize', () => this.push('R'));
+  }
+
+  keydown(event) {
+    if (this.ended) {
+      return;
+    }
+    this.audio.start();
+    if (event.isComposing || event.key === 'Process' || event.key === 'Dead' ||
+        event.key === 'Unidentified') {
+      return;
+    }
+    const ctrl = event.ctrlKey;
+    if (ctrl && (event.key === 'c' || event.key === 'C') && !event.altKey) {
+      event.preventDefault();
+      this.pushKey(event.key, true);
+      return;
+    }
+    if (kNamedKeys.has(event.key)) {
+      if (kKeptFromBrowser.has(event.key)) {
+        event.preventDefault();
+      }
+      if (!event.altKey && !event.metaKey) {
+        this.pushKey(event.key, ctrl);
+      }
+      return;
+    }
+    // One printable character, typed without a shortcut key: taken here, so that it is not
+    // also typed into the input field.
+    const altGraph = event.getModifierState('AltGraph') || (ctrl && event.altKey);
+    const shortcut = event.metaKey || (!altGraph && (ctrl || event.altKey));
+    if ([...event.key].length === 1 && !shortcut) {
+      event.preventDefault();
+      this.pushText(event.key);
+    }
+  }
+}
+
+window.TavorinPage = TavorinPage;
