@@ -6,6 +6,9 @@
 
 // The AudioContext's clock is the clock of the sound: tones arrive as buffers of exact frames
 // with the frame to start on. `log` keeps what was scheduled, for the page's tests.
+// While the program waits for the student the context rests (suspended: no rendering, no stream
+// to the sound server); the program's next tone wakes it. `ran` says that the browser has let it
+// run once, so that waking needs no gesture of its own.
 class PageAudio {
   constructor() {
     this.context = null;
@@ -16,17 +19,74 @@ class PageAudio {
       this.context = null;
     }
     this.log = [];
+    this.ran = false;
+    this.resting = false;
+    if (this.context !== null) {
+      const noteRunning = () => {
+        if (this.context.state === 'running') {
+          this.ran = true;
+        }
+      };
+      this.context.addEventListener('statechange', noteRunning);
+      noteRunning();
+    }
   }
 
   exists() {
     return this.context !== null;
   }
 
-  // Browsers start a context only from a gesture: every key and tap asks.
+  // Browsers start a context only from a gesture: every key and tap asks until it has run. A
+  // context started while the program rests is let rest again at once: the gesture has allowed
+  // it, and the next tone wakes it.
   start() {
-    if (this.context !== null && this.context.state !== 'running') {
-      this.context.resume().catch(() => {});
+    const context = this.context;
+    if (context === null || context.state === 'running' || (this.ran && this.resting)) {
+      return;
     }
+    context.resume().then(() => {
+      this.ran = true;
+      if (this.resting) {
+        return context.suspend();
+      }
+      return undefined;
+    }).catch(() => {});
+  }
+
+  // Seconds from a frame's place on the context's clock to its sound at the speaker, as far as
+  // the browser knows them.
+  outputSeconds() {
+    return (this.context.outputLatency || 0) + (this.context.baseLatency || 0);
+  }
+
+  // Lets the context rest until wake().
+  async rest() {
+    this.resting = true;
+    if (this.context !== null && this.context.state === 'running') {
+      this.ran = true;
+      await this.context.suspend().catch(() => {});
+    }
+  }
+
+  // Brings a context that has run back from its rest: true once it runs again, false when it
+  // does not within `timeoutMs` (the browser wants a gesture again, or the device is gone).
+  async wake(timeoutMs) {
+    this.resting = false;
+    const context = this.context;
+    if (context === null || !this.ran || context.state === 'closed') {
+      return false;
+    }
+    if (context.state === 'running') {
+      return true;
+    }
+    let timer = null;
+    const late = new Promise((resolve) => {
+      timer = setTimeout(() => resolve(false), timeoutMs);
+    });
+    const resumed = context.resume().then(() => context.state === 'running', () => false);
+    const running = await Promise.race([resumed, late]);
+    clearTimeout(timer);
+    return running;
   }
 
   runningRate() {

@@ -75,11 +75,13 @@ async function toneLog(page) {
   return page.evaluate(() => window.tavorinPage.audio.log);
 }
 
-// Waits until the page has scheduled `count` tones and the last has played.
+// Waits until the page has scheduled `count` tones and the last has played, or the context
+// rests after it (its clock then stands still just short of a closing silence's end).
 async function waitForTones(page, count, timeout = 30000) {
   await page.waitForFunction((n) => {
     const audio = window.tavorinPage.audio;
-    return audio.log.length >= n && audio.position() >= audio.log[n - 1].end;
+    return audio.log.length >= n &&
+      (audio.position() >= audio.log[n - 1].end || audio.context.state === 'suspended');
   }, { timeout, polling: 50 }, count);
 }
 
@@ -200,6 +202,62 @@ test("a lesson's training sends its characters on the audio clock's tick grid", 
   assert.ok(played.every((tone) => tone.pitch === 1500 || tone.pitch < 20), 'the chosen pitch');
   checkTones(played, native.tones);
 });
+
+// Starts lesson 2's training, once, from the main menu or from the lesson's own menu.
+async function trainLessonTwo(page) {
+  await page.keyboard.press('Enter');
+  await waitForText(page, 'Quantas vezes deseja que se repita?');
+  await page.keyboard.type('1');
+  await page.keyboard.press('Enter');
+  await waitForText(page, 'Pressione a tecla ESC para terminar o TREINAMENTO!!!');
+}
+
+test('the context rests while a menu waits, and the next tone starts whole after the lead',
+  async (page) => {
+    const native = nativeRun('1500<Enter>082<Enter>1<Enter>', 'lesson2_rest');
+    const count = native.tones.length;
+    await startToMainMenu(page);
+    await page.keyboard.type('2');
+    await waitForText(page, '2º Aula');
+    await trainLessonTwo(page);
+    await waitForTones(page, count);
+    // Back in the lesson's menu, waiting for a key: suspended once the last tone was heard.
+    await page.waitForFunction(() => window.tavorinPage.audio.context.state === 'suspended',
+      { timeout: 5000, polling: 10 });
+    const rested = await page.evaluate(() => window.tavorinPage.audio.position());
+    const first = await toneLog(page);
+    const lastAudible = first.filter((tone) => tone.audible).pop();
+    assert.ok(rested >= lastAudible.end + 0.1 * lastAudible.rate,
+      `suspended at frame ${rested}, the last tone ended at ${lastAudible.end}`);
+    assert.equal(await page.evaluate(() => window.tavorinPage.audio.runningRate()), 0);
+
+    await trainLessonTwo(page);
+    await waitForTones(page, 2 * count);
+    const played = await toneLog(page);
+    const again = played.slice(count);
+    checkTones(again, native.tones);
+    const woke = await page.evaluate(() => window.resumedAt.at(-1));
+    const tone = again[0];
+    const lead = Math.ceil(0.25 * tone.rate);
+    const tick = tickBoundary(tone.startTick + 1, tone.rate) - tickBoundary(tone.startTick, tone.rate);
+    assert.equal(tone.audible, true);
+    assert.ok(woke >= rested, 'the clock stood still while the context rested');
+    assert.ok(tone.start >= woke + lead, `the first tone at ${tone.start}, woken at ${woke}`);
+    assert.ok(tone.start < tone.scheduledAt + lead + tick,
+      `the first tone at ${tone.start}, scheduled at ${tone.scheduledAt}`);
+  }, {
+    // Notes the context's frame each time it has resumed from a suspension.
+    before: () => {
+      window.resumedAt = [];
+      const resume = AudioContext.prototype.resume;
+      AudioContext.prototype.resume = function () {
+        return resume.call(this).then((value) => {
+          window.resumedAt.push(this.currentTime * this.sampleRate);
+          return value;
+        });
+      };
+    },
+  });
 
 test('typed accented letters reach a field, also from an input method, and are sent', async (page) => {
   // The native script's keys are all typed ahead: the first after the choice is swallowed, as a
@@ -350,7 +408,10 @@ test('audio starts with the first key, as browsers want a gesture first', async 
   assert.doesNotMatch((await screenRows(page))[7], /Sem som/, 'audio is there, only not started');
   assert.equal(await page.evaluate(() => window.tavorinPage.audio.runningRate()), 0);
   await page.keyboard.type('1');
-  await page.waitForFunction(() => window.tavorinPage.audio.runningRate() > 0, { timeout: 5000, polling: 10 });
+  // The key lets the context run; the dialog still waits, so it rests until the first tone.
+  await page.waitForFunction(() => window.tavorinPage.audio.ran, { timeout: 5000, polling: 10 });
+  await page.waitForFunction(() => window.tavorinPage.audio.context.state === 'suspended',
+    { timeout: 5000, polling: 10 });
   await page.keyboard.type('500');
   await waitForPicture(page, true);
   await page.keyboard.press('Enter');
