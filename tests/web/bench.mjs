@@ -1,7 +1,8 @@
 // The web page's figures: the site's size as served and gzipped, the time from the start of
 // loading to the tone dialog on the canvas, and the page's work while the program waits for a
 // key: in the main menu (nothing changes: no paint, no timer) and in the tone dialog (the
-// cursor blinks: one paint per blink phase). Figures, not pass or fail.
+// cursor blinks: one paint per blink phase), with the AudioContext's state and how far its clock
+// moved (a resting context renders nothing). Figures, not pass or fail.
 import fs from 'node:fs';
 import path from 'node:path';
 import zlib from 'node:zlib';
@@ -30,16 +31,24 @@ async function idle(page, seconds) {
     const { metrics: list } = await session.send('Performance.getMetrics');
     return Object.fromEntries(list.map((m) => [m.name, m.value]));
   };
+  const audio = () => page.evaluate(() => {
+    const { context } = window.tavorinPage.audio;
+    return context === null ? null : { state: context.state, frames: context.currentTime * context.sampleRate };
+  });
   const paintsBefore = await page.evaluate(() => window.tavorinPage.paints);
+  const audioBefore = await audio();
   const before = await metrics();
   await new Promise((resolve) => setTimeout(resolve, seconds * 1000));
   const after = await metrics();
   const paints = (await page.evaluate(() => window.tavorinPage.paints)) - paintsBefore;
+  const audioAfter = await audio();
   await session.detach();
   return {
     taskMsPerSecond: ((after.TaskDuration - before.TaskDuration) * 1000) / seconds,
     scriptMsPerSecond: ((after.ScriptDuration - before.ScriptDuration) * 1000) / seconds,
     paintsPerSecond: paints / seconds,
+    audioState: audioAfter === null ? 'none' : audioAfter.state,
+    audioFramesPerSecond: audioAfter === null ? 0 : (audioAfter.frames - audioBefore.frames) / seconds,
   };
 }
 
@@ -76,7 +85,9 @@ try {
   const menu = await idle(page, kIdleSeconds);
   const show = (name, figures) => console.log(
     `${name}: ${ms(figures.taskMsPerSecond)} of task and ${ms(figures.scriptMsPerSecond)} of ` +
-    `script a second, ${figures.paintsPerSecond.toFixed(1)} paints a second`);
+    `script a second, ${figures.paintsPerSecond.toFixed(1)} paints a second; audio context ` +
+    `${figures.audioState}, its clock moving ${figures.audioFramesPerSecond.toFixed(0)} frames a ` +
+    'second (goal: suspended, 0)');
   show('idle in the main menu', menu);
   show('idle in the tone dialog (blinking cursor)', dialog);
 } finally {
