@@ -83,7 +83,14 @@ class PageAudio {
     const late = new Promise((resolve) => {
       timer = setTimeout(() => resolve(false), timeoutMs);
     });
-    const resumed = context.resume().then(() => context.state === 'running', () => false);
+    // A resume given up on may still come: should the program rest by then, so does the context.
+    const resumed = context.resume().then(() => {
+      if (this.resting) {
+        context.suspend().catch(() => {});
+        return false;
+      }
+      return context.state === 'running';
+    }, () => false);
     const running = await Promise.race([resumed, late]);
     clearTimeout(timer);
     return running;
