@@ -68,8 +68,9 @@ class PageAudio {
     }
   }
 
-  // Brings a context that has run back from its rest: true once it runs again, false when it
-  // does not within `timeoutMs` (the browser wants a gesture again, or the device is gone).
+  // Brings a context that has run back from its rest: true once it runs again, false at once for
+  // one that has not run, and false when it does not run within `timeoutMs` (the browser wants
+  // a gesture again, or the device is gone).
   async wake(timeoutMs) {
     this.resting = false;
     const context = this.context;
@@ -93,6 +94,11 @@ class PageAudio {
     }, () => false);
     const running = await Promise.race([resumed, late]);
     clearTimeout(timer);
+    if (!running) {
+      // Refused: tones stay silent, with no wait for another refusal, until a gesture (start())
+      // or the late resume itself lets the context run.
+      this.ran = false;
+    }
     return running;
   }
 
