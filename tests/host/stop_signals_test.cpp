@@ -59,10 +59,11 @@ TEST(StopSignals, ASecondRequestEndsTheProcessByItsSignal) {
 // nohup's ignored hang-up stays ignored, and faults are no requests to stop.
 TEST(StopSignals, LeavesWhatItDoesNotOwn) {
   const sighandler_t before = std::signal(SIGHUP, SIG_IGN);
+  const sighandler_t fault = action_of(SIGSEGV);  // a sanitizer's own, in those builds
   {
     const StopSignals signals(count_request);
     EXPECT_EQ(action_of(SIGHUP), SIG_IGN);
-    EXPECT_EQ(action_of(SIGSEGV), SIG_DFL);
+    EXPECT_EQ(action_of(SIGSEGV), fault);
     EXPECT_EQ(action_of(SIGPIPE), SIG_DFL);
     EXPECT_NE(action_of(SIGTERM), SIG_DFL);
     EXPECT_THROW(StopSignals{count_request}, std::logic_error);
