@@ -151,7 +151,8 @@ int run(const Screen& screen, const Sound& sound, const std::string& log_path) {
     TAVORIN(state);
   } catch (const QuitProgram&) {
     // 128 + the signal's number when a signal stopped it, as a shell expects.
-    return screen.terminal != nullptr ? screen.terminal->quit_status() : 0;
+    return screen.terminal != nullptr ? screen.terminal->quit_status()
+                                      : screen.window->quit_status();
   }
   return 0;
 }

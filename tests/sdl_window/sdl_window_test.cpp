@@ -5,8 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <thread>
 
 #include "console/console.h"
 #include "platform/headless/virtual_clock.h"
@@ -28,12 +32,16 @@ bool has_video_driver(const char* name) {
   return false;
 }
 
-void push_keydown(SDL_Keycode key, Uint16 modifiers = KMOD_NONE) {
+void push_key(Uint32 type, SDL_Keycode key, Uint16 modifiers) {
   SDL_Event event{};
-  event.type = SDL_KEYDOWN;
+  event.type = type;
   event.key.keysym.sym = key;
   event.key.keysym.mod = modifiers;
   ASSERT_EQ(SDL_PushEvent(&event), 1);
+}
+
+void push_keydown(SDL_Keycode key, Uint16 modifiers = KMOD_NONE) {
+  push_key(SDL_KEYDOWN, key, modifiers);
 }
 
 void push_text(const char* utf8) {
@@ -178,6 +186,36 @@ TEST_F(SdlWindowTest, KeysComeFromKeyEventsAndTextInTheOrderTyped) {
   EXPECT_EQ(key_now(), std::nullopt);
 }
 
+// SDL gives a key's press, then its text. With the left Alt held the text is no key, as Alt+key
+// is none in the terminal (Alt+T would open "Textos"); AltGr types its own characters ('/' and
+// '?' on a Brazilian keyboard), and the left Alt let go types again.
+TEST_F(SdlWindowTest, TextTypedWithTheLeftAltIsNoKeyButAltGrTypes) {
+  push_keydown(SDLK_LALT, KMOD_LALT);
+  push_keydown(SDLK_t, KMOD_LALT);
+  push_text("t");
+  push_keydown(SDLK_c, KMOD_LALT | KMOD_LSHIFT);
+  push_text("C");
+  push_key(SDL_KEYUP, SDLK_LALT, KMOD_NONE);
+  push_keydown(SDLK_t);
+  push_text("t");
+  push_keydown(SDLK_q, KMOD_RALT);
+  push_text("/");
+  push_keydown(SDLK_w, KMOD_MODE);
+  push_text("?");
+  push_keydown(SDLK_e, KMOD_MODE);
+  push_text("é");                        // a composed letter after AltGr
+  push_keydown(SDLK_RETURN, KMOD_LALT);  // full screen, not a key
+  push_keydown(SDLK_RETURN, KMOD_LALT);  // and back
+  push_key(SDL_KEYUP, SDLK_LALT, KMOD_NONE);
+  push_keydown(SDLK_RETURN);
+  EXPECT_EQ(key_now(), 't');
+  EXPECT_EQ(key_now(), '/');
+  EXPECT_EQ(key_now(), '?');
+  EXPECT_EQ(key_now(), 0x82);  // é in code page 850
+  EXPECT_EQ(key_now(), key::kEnter);
+  EXPECT_EQ(key_now(), std::nullopt);
+}
+
 TEST_F(SdlWindowTest, KeysTypedWhileTheProgramWaitsOnItsClockAreKept) {
   push_text("1");
   push_keydown(SDLK_ESCAPE);
@@ -205,6 +243,60 @@ TEST_F(SdlWindowTest, ClosingDuringAToneEndsIt) {
   ASSERT_EQ(SDL_PushEvent(&event), 1);
   EXPECT_THROW(window_->clock().sleep_until(window_->clock().now() + std::chrono::hours(1)),
                QuitProgram);
+  EXPECT_EQ(window_->quit_status(), 0);
+}
+
+// A request to stop ends the program from any wait with the status a shell expects, whether
+// it came before the wait or while it sleeps in SDL (a signal from another process, here from
+// another thread); without it, SDL took SIGINT and SIGTERM for a closed window (status 0), and
+// SIGHUP ended the process at once.
+TEST(SdlWindowSignals, ARequestToStopEndsAnyWaitWithItsStatus) {
+  if (!has_video_driver("dummy")) {
+    GTEST_SKIP() << "this SDL has no dummy video driver";
+  }
+  SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
+  struct Case {
+    int signal_number;
+    bool during_the_wait;
+    bool for_a_key;
+  };
+  for (const Case c :
+       {Case{SIGTERM, false, true}, Case{SIGINT, false, false}, Case{SIGHUP, false, true},
+        Case{SIGTERM, true, false}, Case{SIGINT, true, true}, Case{SIGQUIT, true, false}}) {
+    SCOPED_TRACE(testing::Message()
+                 << strsignal(c.signal_number) << (c.during_the_wait ? ", during" : ", before")
+                 << (c.for_a_key ? " a key read" : " a tone"));
+    SdlWindowOptions options;
+    options.allow_virtual_driver = true;
+    options.width_px = kWidth;
+    options.height_px = kHeight;
+    Opened<SdlWindow> opened = SdlWindow::open(options);
+    ASSERT_TRUE(opened) << opened.error();
+    const std::unique_ptr<SdlWindow> window = opened.take();
+    std::thread sender;
+    if (c.during_the_wait) {
+      sender = std::thread([&] { ::kill(::getpid(), c.signal_number); });
+    } else {
+      std::raise(c.signal_number);
+    }
+    const auto long_after = window->clock().now() + std::chrono::hours(1);
+    if (c.for_a_key) {
+      EXPECT_THROW(window->next_key(long_after), QuitProgram);
+    } else {
+      EXPECT_THROW(window->clock().sleep_until(long_after), QuitProgram);
+    }
+    if (sender.joinable()) {
+      sender.join();
+    }
+    EXPECT_EQ(window->quit_status(), 128 + c.signal_number);
+    // Every later wait ends the program too, with the same status.
+    EXPECT_THROW(window->next_key(std::nullopt), QuitProgram);
+    EXPECT_EQ(window->quit_status(), 128 + c.signal_number);
+  }
+  // Closed, the window gives the signals back as they were.
+  struct sigaction action {};
+  sigaction(SIGTERM, nullptr, &action);
+  EXPECT_EQ(action.sa_handler, SIG_DFL);
 }
 
 // Sets an environment variable for one test and puts the old value back.

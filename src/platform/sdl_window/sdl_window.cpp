@@ -1,11 +1,21 @@
 #include "platform/sdl_window/sdl_window.h"
 
+#include <fcntl.h>
+#include <pthread.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <climits>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
+#include <stdexcept>
+#include <thread>
 
+#include "platform/host/stop_signals.h"
 #include "platform/sdl_window/sdl_keys.h"
 #include "platform/sdl_window/window_icon.h"
 #include "platform/typed_text.h"
@@ -46,7 +56,62 @@ int default_scale() {
   return std::max(scale, 1);
 }
 
+// The signal handler's way to the watch thread: it may write to a pipe and do nothing else.
+int g_signal_pipe[2] = {-1, -1};
+
+void on_stop_request() {
+  const char byte = 1;
+  [[maybe_unused]] const ssize_t written = ::write(g_signal_pipe[1], &byte, 1);
+}
+
 }  // namespace
+
+// Nothing of SDL may be called in a signal handler, and SDL's waits watch no descriptor of
+// ours: a thread reads what the handler writes and pushes an event, which ends SDL's wait, and
+// the wait then finds the request pending.
+class SdlWindow::SignalWatch {
+ public:
+  SignalWatch() {
+    if (::pipe2(g_signal_pipe, O_CLOEXEC) != 0) {
+      throw std::runtime_error("pipe2 failed");
+    }
+    // A full pipe already holds a wake-up; the handler must never block on it.
+    ::fcntl(g_signal_pipe[1], F_SETFL, O_NONBLOCK);
+    signals_.emplace(on_stop_request);
+    thread_ = std::thread([read_end = g_signal_pipe[0]] { watch(read_end); });
+  }
+  ~SignalWatch() {
+    signals_.reset();
+    ::close(g_signal_pipe[1]);  // the thread reads the end of the pipe and stops
+    thread_.join();
+    ::close(g_signal_pipe[0]);
+    g_signal_pipe[0] = g_signal_pipe[1] = -1;
+  }
+  SignalWatch(const SignalWatch&) = delete;
+  SignalWatch& operator=(const SignalWatch&) = delete;
+
+ private:
+  static void watch(int read_end) {
+    sigset_t all;
+    sigfillset(&all);
+    pthread_sigmask(SIG_BLOCK, &all, nullptr);  // the handlers run on the program's thread
+    for (;;) {
+      char byte = 0;
+      const ssize_t got = ::read(read_end, &byte, 1);
+      if (got == 0 || (got < 0 && errno != EINTR)) {
+        return;
+      }
+      if (got == 1) {
+        SDL_Event event{};
+        event.type = SDL_USEREVENT;  // only wakes the wait, which handles no such event
+        SDL_PushEvent(&event);
+      }
+    }
+  }
+
+  std::optional<StopSignals> signals_;
+  std::thread thread_;
+};
 
 bool window_available() {
   return set("DISPLAY") || set("WAYLAND_DISPLAY");
@@ -79,6 +144,9 @@ Opened<SdlWindow> SdlWindow::open(const SdlWindowOptions& options) {
   // loading a GL driver the window does not need; the driver's own framebuffer is the copy
   // this window wants. An SDL_FRAMEBUFFER_ACCELERATION set outside still decides.
   SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
+  // SDL would turn SIGINT and SIGTERM into SDL_QUIT, which reads as a closed window; the window
+  // takes the requests to stop itself (SignalWatch), whatever SDL is initialised later.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   install_x11_error_handlers();
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     return Opened<SdlWindow>::failed(std::string("cannot open a window: ") + SDL_GetError());
@@ -127,11 +195,15 @@ Opened<SdlWindow> SdlWindow::open(const SdlWindowOptions& options) {
 }
 
 SdlWindow::SdlWindow(SDL_Window* window, Clock* time_source)
-    : window_(window), x11_(window), time_(time_source != nullptr ? *time_source : real_clock_) {
+    : window_(window),
+      x11_(window),
+      time_(time_source != nullptr ? *time_source : real_clock_),
+      signal_watch_(std::make_unique<SignalWatch>()) {
   SDL_StartTextInput();
 }
 
 SdlWindow::~SdlWindow() {
+  signal_watch_.reset();  // pushes no more events
   // SDL hides a window before destroying it and waits for the X server to say it is unmapped;
   // for a window already destroyed by another client that answer may never come. The program
   // is ending, so SDL is left as it is and the connection closes with the process.
@@ -179,6 +251,10 @@ void SdlWindow::wait(std::optional<Clock::Duration> deadline, bool until_key) {
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
       handle(event);
+    }
+    if (!closed_ && StopSignals::pending() != 0) {
+      stop_signal_ = StopSignals::pending();
+      closed_ = true;
     }
     if (x11_.gone()) {
       closed_ = true;
@@ -239,9 +315,13 @@ void SdlWindow::handle(const SDL_Event& event) {
           break;
       }
       break;
+    case SDL_KEYUP:
+      key_modifiers_ = event.key.keysym.mod;
+      break;
     case SDL_KEYDOWN: {
       const SDL_Keycode key = event.key.keysym.sym;
       const Uint16 modifiers = event.key.keysym.mod;
+      key_modifiers_ = modifiers;
       if (is_fullscreen_toggle(key, modifiers)) {
         if (event.key.repeat == 0) {
           toggle_full_screen();
@@ -252,6 +332,13 @@ void SdlWindow::handle(const SDL_Event& event) {
       break;
     }
     case SDL_TEXTINPUT:
+      // A key's text follows its key press in the queue, so the modifiers of the last key event
+      // are the ones it was typed with; SDL_GetModState() may already be past them, at the end of
+      // the events read in one go. Alt+letter is no key, as in the terminal; AltGr is the right
+      // Alt (KMOD_RALT, KMOD_MODE), which types characters of its own on many keyboards.
+      if ((key_modifiers_ & KMOD_LALT) != 0) {
+        break;
+      }
       for (const int code : keys_for_typed_text(event.text.text)) {
         keys_.push_back(code);
       }

@@ -9,10 +9,17 @@
 // So the window owns the clock the program runs on (SdlWindowClock, given to the console and
 // the tone sink): every wait, whatever it waits for, sleeps in SDL_WaitEventTimeout and
 // handles the window's events as they come. Keys go into the window's own buffer in the order
-// typed and stay there until next_key takes them; uncovering and resizing repaint at once;
-// blinking repaints at the blink changes; closing the window, or its destruction by another X
-// client (x11_window.h), throws QuitProgram out of whichever wait is running, so the program
-// ends at once, unwinding through its destructors.
+// typed and stay there until next_key takes them (text typed with the left Alt held is dropped,
+// as the terminal drops Alt+key; AltGr, the right Alt, types its characters); uncovering and
+// resizing repaint at once; blinking repaints at the blink changes; closing the window, or its
+// destruction by another X client (x11_window.h), throws QuitProgram out of whichever wait is
+// running, so the program ends at once, unwinding through its destructors.
+//
+// Signals. While the window is open it takes the requests to stop (host/stop_signals.h:
+// SIGTERM, SIGINT, SIGHUP and their kind) in SDL's place: one ends whichever wait is running
+// with QuitProgram, and quit_status() is then 128 + its number, as a shell reports a program the
+// signal ended; a closed window gives 0. Faults keep their default action. A thread of the
+// window's own does nothing but turn a signal into an SDL event, which wakes SDL's wait.
 //
 // Full screen (Alt+Enter, and back). The window manager's full screen where it has one; where
 // it has none, the window itself is moved and sized to cover its display, and put back, so
@@ -94,6 +101,10 @@ class SdlWindow final : public Display, public KeySource {
   // Throws QuitProgram once the window is closed.
   std::optional<int> next_key(std::optional<Clock::Duration> deadline) override;
 
+  // Once QuitProgram was thrown: 128 + the number of the signal that asked the program to stop,
+  // or 0 when the window was closed.
+  int quit_status() const { return stop_signal_ != 0 ? 128 + stop_signal_ : 0; }
+
   // What the window shows now, read back from its surface, and the blink phase it was drawn in
   // (for tests).
   RgbImage read_pixels();
@@ -101,6 +112,7 @@ class SdlWindow final : public Display, public KeySource {
 
  private:
   friend class SdlWindowClock;
+  class SignalWatch;
 
   SdlWindow(SDL_Window* window, Clock* time_source);
 
@@ -135,7 +147,11 @@ class SdlWindow final : public Display, public KeySource {
   bool dirty_ = false;  // the window shows an older screen than the one given
 
   std::deque<int> keys_;
+  // The modifiers held at the last key event: text typed with the left Alt is no text.
+  Uint16 key_modifiers_ = KMOD_NONE;
   bool closed_ = false;
+  int stop_signal_ = 0;  // the request to stop that closed the window, 0 for none
+  std::unique_ptr<SignalWatch> signal_watch_;
 };
 
 }  // namespace tavorin

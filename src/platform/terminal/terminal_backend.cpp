@@ -2,6 +2,7 @@
 
 // Our headers come before curses, whose macros (timeout, clear, ...) would garble them.
 #include "platform/cp850.h"
+#include "platform/host/stop_signals.h"
 #include "platform/terminal/key_mapping.h"
 #include "platform/terminal/pc_colors.h"
 #include "platform/terminal/sixel_encoding.h"
@@ -53,18 +54,9 @@ constexpr int kEscapeDelayMs = 25;
 constexpr auto kQueryTimeout = std::chrono::milliseconds(1000);
 
 // Every signal whose default action ends the process is either a request to stop, which the
-// program answers by unwinding from whichever wait it is in, or a fault, after which it only
-// restores the terminal and dies; or it is ignored, where an error return serves better.
-constexpr int kQuitSignals[] = {
-    SIGTERM,   SIGHUP,    SIGINT,  SIGQUIT, SIGUSR1, SIGUSR2,
-    SIGALRM,   SIGVTALRM, SIGPROF, SIGIO,   SIGXCPU,
-#ifdef SIGPWR
-    SIGPWR,
-#endif
-#ifdef SIGSTKFLT
-    SIGSTKFLT,
-#endif
-};
+// program answers by unwinding from whichever wait it is in (host/stop_signals.h), or a fault,
+// after which it only restores the terminal and dies; or it is ignored, where an error return
+// serves better.
 constexpr int kCrashSignals[] = {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL, SIGTRAP, SIGSYS};
 // A write to a closed pipe or past the file size limit then fails with EPIPE or EFBIG, which
 // every write checks, instead of ending the program with the terminal raw.
@@ -72,7 +64,6 @@ constexpr int kIgnoredSignals[] = {SIGPIPE, SIGXFSZ};
 
 // State the signal handlers read. Set up before the handlers are installed and left alone
 // while they are, so the handlers see consistent values.
-volatile std::sig_atomic_t g_quit_signal = 0;  // the first request to stop, until it is handled
 volatile std::sig_atomic_t g_resize_pending = 0;
 int g_wake_pipe[2] = {-1, -1};
 char g_restore_sequence[256];
@@ -105,15 +96,6 @@ void die_by(int signal_number) {
   std::raise(signal_number);
 }
 
-extern "C" void on_quit_signal(int signal_number) {
-  if (g_quit_signal != 0) {  // asked twice: the program is not listening
-    die_by(signal_number);
-    return;
-  }
-  g_quit_signal = signal_number;
-  wake();
-}
-
 extern "C" void on_resize_signal(int) {
   g_resize_pending = 1;
   wake();
@@ -121,17 +103,6 @@ extern "C" void on_resize_signal(int) {
 
 extern "C" void on_crash_signal(int signal_number) {
   die_by(signal_number);
-}
-
-// Calls `each` with every signal that asks the program to stop, the real-time ones included.
-template <typename Each>
-void for_each_quit_signal(Each each) {
-  for (const int signal_number : kQuitSignals) {
-    each(signal_number);
-  }
-  for (int signal_number = SIGRTMIN; signal_number <= SIGRTMAX; ++signal_number) {
-    each(signal_number);
-  }
 }
 
 bool write_all(int fd, std::string_view bytes) {
@@ -287,6 +258,7 @@ struct TerminalBackend::Session {
   terminal::ColorLayout colors;
   bool color = false;
   PictureMethod picture_method = PictureMethod::kHalfBlocks256;
+  std::optional<StopSignals> stop_signals;
   struct sigaction previous_actions[NSIG] = {};
   bool replaced[NSIG] = {};
   // The signal that ended the program (SIGHUP for a closed terminal), once QuitProgram is thrown.
@@ -559,8 +531,8 @@ struct TerminalBackend::Session {
     char drained[64];
     while (::read(g_wake_pipe[0], drained, sizeof drained) > 0) {
     }
-    if (g_quit_signal != 0) {
-      stop_signal = g_quit_signal;
+    if (StopSignals::pending() != 0) {
+      stop_signal = StopSignals::pending();
       throw QuitProgram{};
     }
     if (g_resize_pending != 0) {
@@ -574,7 +546,7 @@ struct TerminalBackend::Session {
   // came meanwhile.
   [[noreturn]] void terminal_gone(int implied_signal) {
     if (stop_signal == 0) {
-      stop_signal = g_quit_signal != 0 ? g_quit_signal : implied_signal;
+      stop_signal = StopSignals::pending() != 0 ? StopSignals::pending() : implied_signal;
     }
     throw QuitProgram{};
   }
@@ -693,19 +665,9 @@ struct TerminalBackend::Session {
   }
 
   void install_signal_handlers() {
+    stop_signals.emplace(wake, restore_terminal_from_signal);
     struct sigaction action {};
     sigemptyset(&action.sa_mask);
-    action.sa_flags = 0;
-    action.sa_handler = on_quit_signal;
-    // A signal someone else already handles or ignores (a profiler's, nohup's) is left to them.
-    for_each_quit_signal([&](int signal_number) {
-      struct sigaction found {};
-      if (sigaction(signal_number, nullptr, &found) == 0 && found.sa_handler == SIG_DFL &&
-          (found.sa_flags & SA_SIGINFO) == 0) {
-        sigaction(signal_number, &action, &previous_actions[signal_number]);
-        replaced[signal_number] = true;
-      }
-    });
     action.sa_handler = on_resize_signal;
     action.sa_flags = SA_RESTART;
     sigaction(SIGWINCH, &action, &previous_actions[SIGWINCH]);
@@ -725,6 +687,7 @@ struct TerminalBackend::Session {
   }
 
   void restore_signal_handlers() {
+    stop_signals.reset();
     for (int signal_number = 1; signal_number < NSIG; ++signal_number) {
       if (replaced[signal_number]) {
         sigaction(signal_number, &previous_actions[signal_number], nullptr);
@@ -772,7 +735,6 @@ struct TerminalBackend::Session {
         fd = -1;
       }
     }
-    g_quit_signal = 0;
     g_resize_pending = 0;
   }
 };
@@ -793,7 +755,6 @@ Opened<TerminalBackend> TerminalBackend::open(Clock& clock) {
     if (::pipe2(g_wake_pipe, O_NONBLOCK | O_CLOEXEC) != 0) {
       throw std::runtime_error("pipe2 failed");
     }
-    g_quit_signal = 0;
     g_resize_pending = 0;
     // Installed before curses starts, so that curses leaves SIGWINCH and the stop signals to us.
     session->install_signal_handlers();
