@@ -259,6 +259,40 @@ test('the context rests while a menu waits, and the next tone starts whole after
     },
   });
 
+test('a context that does not wake leaves the tones silent, at their pace', async (page) => {
+  const native = nativeRun('1500<Enter>082<Enter>1<Enter>', 'lesson2_refused');
+  const ticks = native.tones.reduce((sum, tone) => sum + tone.ticks + 1, -1);
+  await startToMainMenu(page);
+  await page.keyboard.type('2');
+  await waitForText(page, '2º Aula');
+  await page.waitForFunction(() => window.tavorinPage.audio.context.state === 'suspended',
+    { timeout: 5000, polling: 10 });
+  await page.evaluate(() => { window.refuseResume = true; });
+  const scheduled = (await toneLog(page)).length;
+  await page.keyboard.press('Enter');
+  await waitForText(page, 'Quantas vezes deseja que se repita?');
+  await page.keyboard.type('1');
+  const started = Date.now();
+  await page.keyboard.press('Enter');
+  await waitForText(page, 'Pressione a tecla ESC para terminar o TREINAMENTO!!!');
+  // The training's first tone woke the sink; back in the lesson's menu it rests again.
+  await page.waitForFunction(() => !window.tavorinPage.audio.resting, { timeout: 5000, polling: 10 });
+  await page.waitForFunction(() => window.tavorinPage.audio.resting, { timeout: 30000, polling: 20 });
+  const elapsed = Date.now() - started;
+  assert.equal((await toneLog(page)).length, scheduled, 'nothing was scheduled');
+  assert.equal(await page.evaluate(() => window.tavorinPage.audio.context.state), 'suspended');
+  assert.ok(elapsed >= (ticks * 65536 * 1000) / 1193182,
+    `the training took ${elapsed} ms, its ${ticks} ticks of tones and alignment silence more`);
+}, {
+  // A resume that never comes, once asked for: a browser that wants a gesture again.
+  before: () => {
+    const resume = AudioContext.prototype.resume;
+    AudioContext.prototype.resume = function () {
+      return window.refuseResume ? new Promise(() => {}) : resume.call(this);
+    };
+  },
+});
+
 test('typed accented letters reach a field, also from an input method, and are sent', async (page) => {
   // The native script's keys are all typed ahead: the first after the choice is swallowed, as a
   // key typed within a tenth of a second of it is; the page types only once the field is open.
