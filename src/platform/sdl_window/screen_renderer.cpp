@@ -81,6 +81,19 @@ bool screen_blinks(const CellGrid& cells, const CursorState& cursor) {
          std::any_of(cells.begin(), cells.end(), [](const Cell& c) { return c.attr & 0x80; });
 }
 
+bool repaint_due(bool dirty, bool blinking, BlinkPhase painted, Clock::Duration now) {
+  return dirty || (blinking && blink_phase_at(now) != painted);
+}
+
+std::optional<Clock::Duration> next_wake(std::optional<Clock::Duration> deadline, bool blinking,
+                                         Clock::Duration now) {
+  if (!blinking) {
+    return deadline;
+  }
+  const Clock::Duration change = next_blink_change(now);
+  return deadline ? std::min(*deadline, change) : change;
+}
+
 RgbImage render_text(const CellGrid& cells, const CursorState& cursor, BlinkPhase phase) {
   RgbImage image{kTextFrameWidthPx, kTextFrameHeightPx,
                  std::vector<std::uint32_t>(kTextFrameWidthPx * kTextFrameHeightPx)};

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 
 #include "platform/clock.h"
 #include "platform/display.h"
@@ -42,6 +43,13 @@ Clock::Duration next_blink_change(Clock::Duration elapsed);
 
 // True when the picture of this screen changes with the blink phase.
 bool screen_blinks(const CellGrid& cells, const CursorState& cursor);
+
+// For a display that paints only when its picture changes: whether it must paint at `now`
+// (something changed, or a blinking screen's phase moved on from the `painted` one), and when
+// it must wake next (at `deadline`, or sooner where a blinking screen changes phase).
+bool repaint_due(bool dirty, bool blinking, BlinkPhase painted, Clock::Duration now);
+std::optional<Clock::Duration> next_wake(std::optional<Clock::Duration> deadline, bool blinking,
+                                         Clock::Duration now);
 
 // The 720x400 text screen. Attribute bit 7 blinks the foreground, so the background takes only
 // bits 4-6; the cursor (shape normal, inside the screen) is rows 13-14 of its cell in the

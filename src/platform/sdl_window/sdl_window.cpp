@@ -264,7 +264,7 @@ void SdlWindow::wait(std::optional<Clock::Duration> deadline, bool until_key) {
     }
     const Clock::Duration start = now();
     const bool blinking = !picture_ && screen_blinks(cells_, cursor_);
-    if (dirty_ || (blinking && blink_phase_at(start) != painted_phase_)) {
+    if (repaint_due(dirty_, blinking, painted_phase_, start)) {
       repaint();
     }
     if (until_key && !keys_.empty()) {
@@ -273,11 +273,7 @@ void SdlWindow::wait(std::optional<Clock::Duration> deadline, bool until_key) {
     if (deadline && start >= *deadline) {
       return;
     }
-    std::optional<Clock::Duration> wake = deadline;
-    if (blinking) {
-      const Clock::Duration change = next_blink_change(start);
-      wake = wake ? std::min(*wake, change) : change;
-    }
+    const std::optional<Clock::Duration> wake = next_wake(deadline, blinking, start);
     if (wake && *wake - start < kFineWait) {
       time_.sleep_until(*wake);
       continue;

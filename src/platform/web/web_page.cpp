@@ -116,7 +116,7 @@ void WebPage::wait(std::optional<Clock::Duration> deadline, bool until_key) {
     take_events();
     const Clock::Duration start = now();
     const bool blinking = !picture_ && screen_blinks(cells_, cursor_);
-    if (dirty_ || (blinking && blink_phase_at(start) != painted_phase_)) {
+    if (repaint_due(dirty_, blinking, painted_phase_, start)) {
       repaint();
     }
     if (until_key && !keys_.empty()) {
@@ -125,11 +125,7 @@ void WebPage::wait(std::optional<Clock::Duration> deadline, bool until_key) {
     if (deadline && start >= *deadline) {
       return;
     }
-    std::optional<Clock::Duration> wake = deadline;
-    if (blinking) {
-      const Clock::Duration change = next_blink_change(start);
-      wake = wake ? std::min(*wake, change) : change;
-    }
+    const std::optional<Clock::Duration> wake = next_wake(deadline, blinking, start);
     const double wait_ms =
         wake ? std::max(0.0, duration<double, std::milli>(*wake - start).count()) : -1.0;
     page_wait(wait_ms, until_key ? 1 : 0);
