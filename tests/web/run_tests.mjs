@@ -119,6 +119,21 @@ async function startToMainMenu(page) {
   await waitForText(page, 'Letras:  A E I O U T M');
 }
 
+// From the main menu to lesson 2's menu.
+async function openLessonTwo(page) {
+  await page.keyboard.type('2');
+  await waitForText(page, '2º Aula');
+}
+
+// Starts lesson 2's training, once, from the lesson's own menu.
+async function trainLessonTwo(page) {
+  await page.keyboard.press('Enter');
+  await waitForText(page, 'Quantas vezes deseja que se repita?');
+  await page.keyboard.type('1');
+  await page.keyboard.press('Enter');
+  await waitForText(page, 'Pressione a tecla ESC para terminar o TREINAMENTO!!!');
+}
+
 async function messageRow(page) {
   return (await screenRows(page))[23];
 }
@@ -190,35 +205,20 @@ test('named keys move the light bar; Esc and Sim end the program after the wipe'
 test("a lesson's training sends its characters on the audio clock's tick grid", async (page) => {
   const native = nativeRun('1500<Enter>082<Enter>1<Enter>', 'lesson2');
   await startToMainMenu(page);
-  await page.keyboard.type('2');
-  await waitForText(page, '2º Aula');
-  await page.keyboard.press('Enter');
-  await waitForText(page, 'Quantas vezes deseja que se repita?');
-  await page.keyboard.type('1');
-  await page.keyboard.press('Enter');
-  await waitForText(page, 'Pressione a tecla ESC para terminar o TREINAMENTO!!!');
+  await openLessonTwo(page);
+  await trainLessonTwo(page);
   await waitForTones(page, native.tones.length);
   const played = await toneLog(page);
   assert.ok(played.every((tone) => tone.pitch === 1500 || tone.pitch < 20), 'the chosen pitch');
   checkTones(played, native.tones);
 });
 
-// Starts lesson 2's training, once, from the main menu or from the lesson's own menu.
-async function trainLessonTwo(page) {
-  await page.keyboard.press('Enter');
-  await waitForText(page, 'Quantas vezes deseja que se repita?');
-  await page.keyboard.type('1');
-  await page.keyboard.press('Enter');
-  await waitForText(page, 'Pressione a tecla ESC para terminar o TREINAMENTO!!!');
-}
-
 test('the context rests while a menu waits, and the next tone starts whole after the lead',
   async (page) => {
     const native = nativeRun('1500<Enter>082<Enter>1<Enter>', 'lesson2_rest');
     const count = native.tones.length;
     await startToMainMenu(page);
-    await page.keyboard.type('2');
-    await waitForText(page, '2º Aula');
+    await openLessonTwo(page);
     await trainLessonTwo(page);
     await waitForTones(page, count);
     // Back in the lesson's menu, waiting for a key: suspended once the last tone was heard.
@@ -263,8 +263,7 @@ test('a context that does not wake leaves the tones silent, at their pace', asyn
   const native = nativeRun('1500<Enter>082<Enter>1<Enter>', 'lesson2_refused');
   const ticks = native.tones.reduce((sum, tone) => sum + tone.ticks + 1, -1);
   await startToMainMenu(page);
-  await page.keyboard.type('2');
-  await waitForText(page, '2º Aula');
+  await openLessonTwo(page);
   await page.waitForFunction(() => window.tavorinPage.audio.context.state === 'suspended',
     { timeout: 5000, polling: 10 });
   await page.evaluate(() => { window.refuseResume = true; });
@@ -452,12 +451,8 @@ test('audio starts with the first key, as browsers want a gesture first', async 
   await waitForText(page, 'Qual velocidade desejada');
   await page.keyboard.type('08');
   await waitForText(page, 'Letras:  A E I O U T M');
-  await page.keyboard.type('2');
-  await waitForText(page, '2º Aula');
-  await page.keyboard.press('Enter');
-  await waitForText(page, 'Quantas vezes deseja que se repita?');
-  await page.keyboard.type('1');
-  await page.keyboard.press('Enter');
+  await openLessonTwo(page);
+  await trainLessonTwo(page);
   await waitForTones(page, 1);
   const [first] = await toneLog(page);
   assert.equal(first.audible, true, 'the first tone after the start sounds');
