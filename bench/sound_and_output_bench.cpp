@@ -32,9 +32,9 @@
 #include <utility>
 #include <vector>
 
-#include "platform/sdl_audio/tone_timeline.h"
-#include "sdl_audio/key_click_level.h"
-#include "terminal/support/pty_session.h"
+#include "sound/tone_timeline.h"
+#include "sound/key_click_level.h"
+#include "support/pty_session.h"
 
 namespace tavorin {
 namespace {

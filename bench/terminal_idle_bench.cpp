@@ -17,7 +17,7 @@
 #include <sstream>
 #include <string>
 
-#include "terminal/support/pty_session.h"
+#include "support/pty_session.h"
 
 namespace tavorin {
 namespace {

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/sdl_audio/tone_timeline.h"
+#include "sound/tone_timeline.h"
 
 namespace tavorin {
 namespace {

@@ -1,44 +1,87 @@
-# Tests of the build's shape. Each probe is a one-line source that includes a header of a
-# higher layer (or of a layer it does not link), compiled with the include directories of
-# the lower one: it passes only when the compiler answers that the header is not found.
+# Tests of the build's shape. Every library target of src/ (tavorin_layer) has recorded its
+# folder and the targets it links; from them, the layer map written here gives each folder the
+# folders it may include: its own and those of every target it links, directly or through
+# others. The include-graph check reads every file of src/ against that map.
+get_property(layers GLOBAL PROPERTY TAVORIN_LAYERS)
+
+# tavorin_layer_closure(<target> <out>): the folders of <target> and of all it links.
+function(tavorin_layer_closure target out)
+  set(folders)
+  set(pending ${target})
+  set(seen)
+  while(pending)
+    list(POP_FRONT pending current)
+    if(current IN_LIST seen)
+      continue()
+    endif()
+    list(APPEND seen ${current})
+    get_property(folder GLOBAL PROPERTY TAVORIN_LAYER_FOLDER_${current})
+    if(folder)
+      list(APPEND folders ${folder})
+    endif()
+    get_property(links GLOBAL PROPERTY TAVORIN_LAYER_LINKS_${current})
+    foreach(link IN LISTS links)
+      if(link IN_LIST layers)
+        list(APPEND pending ${link})
+      endif()
+    endforeach()
+  endwhile()
+  set(${out} ${folders} PARENT_SCOPE)
+endfunction()
+
+set(layer_map ${CMAKE_BINARY_DIR}/layer_map.cmake)
+set(map_text "# Written by cmake/LayerChecks.cmake: each folder of src/ and the folders it may include.\n")
+foreach(layer IN LISTS layers)
+  get_property(folder GLOBAL PROPERTY TAVORIN_LAYER_FOLDER_${layer})
+  tavorin_layer_closure(${layer} allowed)
+  string(MAKE_C_IDENTIFIER "${folder}" key)
+  string(APPEND map_text "set(target_${key} ${layer})\nset(allowed_${key} ${allowed})\n")
+  list(APPEND map_folders ${folder})
+endforeach()
+string(APPEND map_text "set(folders ${map_folders})\n")
+file(GENERATE OUTPUT ${layer_map} CONTENT "${map_text}")
+
+set(check_script ${PROJECT_SOURCE_DIR}/cmake/check_include_graph.cmake)
+
+# Every file of src/ includes only from folders its target links.
+add_test(NAME src_includes_follow_the_layers
+         COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${PROJECT_SOURCE_DIR}/src -DLAYER_MAP=${layer_map}
+                 -P ${check_script})
+
+# Probes: an include that climbs a layer, or reaches a folder the layer does not link, written
+# into a file of the lower layer's folder, is refused with the file's real path.
 set(layer_probes
-    "tavorin_platform|console/console.h"
-    "tavorin_console|program/program_state.h"
-    "tavorin_native|morse/sender.h"
-    "tavorin_morse|screenkit/boxwork.h"
-    "tavorin_screenkit|program/program_state.h"
-    "tavorin_program|splash/splash_screen.h"
-    "tavorin_exercises|training/lesson_menu.h"
-    "tavorin_textpractice|exercises/exercise.h"
-    "tavorin_training|shell/main_menu.h"
-    "tavorin_shell|platform/terminal/terminal_backend.h"
-    "tavorin_shell|platform/headless/headless_console.h"
-    "tavorin_terminal|console/console.h"
-    "tavorin_sdl_audio|console/console.h"
-    "tavorin_sdl_window|console/console.h"
-    "tavorin_host|platform/headless/virtual_clock.h")
-set(probe_dir ${CMAKE_BINARY_DIR}/layer_probes)
+    "platform|console/console.h"
+    "console|program/program_state.h"
+    "pc|morse/sender.h"
+    "morse|screenkit/boxwork.h"
+    "screenkit|program/program_state.h"
+    "program|splash/splash_screen.h"
+    "exercises|training/lesson_menu.h"
+    "textpractice|exercises/exercise.h"
+    "training|shell/main_menu.h"
+    "shell|backends/terminal/terminal_backend.h"
+    "vga_screen|backends/sdl_window/sdl_window.h"
+    "sound|backends/sdl_audio/sdl_tone_sink.h"
+    "backends/terminal|console/console.h"
+    "backends/sdl_audio|console/console.h"
+    "backends/sdl_window|console/console.h"
+    "backends/host|console/console.h")
 foreach(probe IN LISTS layer_probes)
   string(REPLACE "|" ";" parts "${probe}")
-  list(GET parts 0 layer)
+  list(GET parts 0 folder)
   list(GET parts 1 header)
   if(NOT EXISTS ${PROJECT_SOURCE_DIR}/src/${header})
-    message(FATAL_ERROR "Layer probe of ${layer}: ${header} is not a header of src/")
+    message(FATAL_ERROR "Layer probe of ${folder}: ${header} is not a header of src/")
   endif()
-  string(MAKE_C_IDENTIFIER "${layer}_${header}" name)
-  file(WRITE ${probe_dir}/${name}.cpp "#include \"${header}\"\n")
-  add_library(probe_${name} OBJECT EXCLUDE_FROM_ALL ${probe_dir}/${name}.cpp)
-  target_link_libraries(probe_${name} PRIVATE ${layer})
+  string(MAKE_C_IDENTIFIER "${folder}_${header}" name)
   add_test(NAME layer_include_climb_fails.${name}
-           COMMAND ${CMAKE_COMMAND} --build ${CMAKE_BINARY_DIR} --target probe_${name})
+           COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${PROJECT_SOURCE_DIR}/src
+                   -DLAYER_MAP=${layer_map} -DPROBE_FOLDER=${folder} -DPROBE_HEADER=${header}
+                   -P ${check_script})
   string(REPLACE "." "\\." header_pattern "${header}")
   set_tests_properties(
     layer_include_climb_fails.${name}
-    PROPERTIES PASS_REGULAR_EXPRESSION "'?${header_pattern}'?:? (No such file|file not found)"
-               RESOURCE_LOCK build_tree)
+    PROPERTIES PASS_REGULAR_EXPRESSION "src/${folder}/layer_probe\\.cpp: includes ${header_pattern}"
+  )
 endforeach()
-
-# The folders under src/ include one another one way only.
-add_test(NAME src_include_graph_has_no_circle
-         COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${PROJECT_SOURCE_DIR}/src -P
-                 ${PROJECT_SOURCE_DIR}/cmake/check_include_graph.cmake)

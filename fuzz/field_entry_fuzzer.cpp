@@ -12,7 +12,7 @@
 #include <string_view>
 
 #include "console/field_entry.h"
-#include "platform/headless/headless_console.h"
+#include "support/headless/headless_console.h"
 #include "platform/key_codes.h"
 
 namespace {

@@ -12,9 +12,9 @@
 #include <string_view>
 
 #include "console/file_services.h"
-#include "native/video_adapter.h"
-#include "platform/terminal/picture_encoding.h"
-#include "platform/terminal/sixel_encoding.h"
+#include "pc/video_adapter.h"
+#include "backends/terminal/picture_encoding.h"
+#include "backends/terminal/sixel_encoding.h"
 #include "splash/graphics_drivers.h"
 #include "splash/pcx_loader.h"
 

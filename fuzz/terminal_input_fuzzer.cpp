@@ -9,8 +9,8 @@
 #include <string>
 
 #include "platform/key_codes.h"
-#include "platform/terminal/key_mapping.h"
-#include "platform/terminal/terminal_reply.h"
+#include "backends/terminal/key_mapping.h"
+#include "backends/terminal/terminal_reply.h"
 
 namespace {
 

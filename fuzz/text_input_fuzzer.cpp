@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "platform/cp850.h"
-#include "platform/terminal/picture_encoding.h"
+#include "backends/terminal/picture_encoding.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view input(reinterpret_cast<const char*>(data), size);

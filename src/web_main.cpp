@@ -7,8 +7,8 @@
 
 #include "console/console.h"
 #include "platform/cp850.h"
-#include "platform/web/web_page.h"
-#include "platform/web/web_tone_sink.h"
+#include "backends/web/web_page.h"
+#include "backends/web/web_tone_sink.h"
 #include "program/program_state.h"
 #include "shell/tavorin.h"
 #include "splash/splash_screen.h"

@@ -6,7 +6,7 @@ capitals and other Latin-1 signs at 47 of its places. Their 8x16 glyphs come fro
 console-setup-linux package (/usr/share/consolefonts/Uni2-VGA16.psf.gz, an 8x16 PSF font in
 the VGA style with a Unicode table), found through that table by the character's code point.
 
-Usage: tools/extract_cp850_glyphs.py [PSF] > src/platform/sdl_window/cp850_glyphs.cpp
+Usage: tools/extract_cp850_glyphs.py [PSF] > src/vga_screen/cp850_glyphs.cpp
 """
 import gzip
 import re

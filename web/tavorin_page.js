@@ -1,4 +1,4 @@
-// The page's side of Tavorin's web backend (src/platform/web/): the canvas the program paints,
+// The page's side of Tavorin's web backend (src/backends/web/): the canvas the program paints,
 // the keys it reads, the waits it hands back to the browser and the AudioContext it plays on.
 // The program calls these through Module.page; nothing here draws or times on its own, so the
 // page does no work while the program waits for a key on a still screen.

@@ -6,7 +6,7 @@
 #include <functional>
 
 #include "platform/cp850.h"
-#include "platform/headless/headless_console.h"
+#include "support/headless/headless_console.h"
 #include "platform/key_codes.h"
 
 namespace tavorin {

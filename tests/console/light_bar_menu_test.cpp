@@ -5,7 +5,7 @@
 #include <optional>
 #include <vector>
 
-#include "platform/headless/headless_console.h"
+#include "support/headless/headless_console.h"
 #include "platform/key_codes.h"
 #include "support/screen_view.h"
 

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/headless/headless_console.h"
+#include "support/headless/headless_console.h"
 #include "platform/key_codes.h"
 #include "platform/timer_ticks.h"
 #include "support/morse_listener.h"

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "morse/alphabets.h"
-#include "platform/headless/headless_console.h"
+#include "support/headless/headless_console.h"
 #include "program/program_state.h"
 #include "support/morse_listener.h"
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "platform/headless/headless_console.h"
+#include "support/headless/headless_console.h"
 #include "program/program_state.h"
 #include "screenkit/box3d.h"
 #include "screenkit/boxwork.h"

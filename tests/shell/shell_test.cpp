@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/cp850.h"
-#include "platform/headless/headless_console.h"
+#include "support/headless/headless_console.h"
 #include "platform/key_codes.h"
 #include "platform/timer_ticks.h"
 #include "program/confirm.h"

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "platform/headless/headless_console.h"
+#include "support/headless/headless_console.h"
 #include "splash_support.h"
 
 namespace tavorin {

@@ -8,7 +8,7 @@
 #include <fstream>
 
 #include "console/file_services.h"
-#include "platform/headless/headless_console.h"
+#include "support/headless/headless_console.h"
 #include "splash_support.h"
 
 namespace tavorin {

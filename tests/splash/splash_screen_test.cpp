@@ -4,7 +4,7 @@
 
 #include <chrono>
 
-#include "platform/headless/headless_console.h"
+#include "support/headless/headless_console.h"
 #include "platform/key_codes.h"
 #include "splash_support.h"
 

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "morse/alphabets.h"
-#include "platform/headless/clocked_tone_sink.h"
+#include "support/headless/clocked_tone_sink.h"
 
 namespace tavorin::testing {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/headless/headless_console.h"
+#include "support/headless/headless_console.h"
 
 namespace tavorin::testing {
 

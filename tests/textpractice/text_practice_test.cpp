@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "platform/cp850.h"
-#include "platform/headless/clocked_tone_sink.h"
-#include "platform/headless/headless_display.h"
-#include "platform/headless/scripted_keys.h"
-#include "platform/headless/virtual_clock.h"
+#include "support/headless/clocked_tone_sink.h"
+#include "support/headless/headless_display.h"
+#include "support/headless/scripted_keys.h"
+#include "support/headless/virtual_clock.h"
 #include "platform/key_codes.h"
 #include "program/program_state.h"
 #include "support/morse_listener.h"

@@ -17,8 +17,8 @@
 #include <string_view>
 
 #include "console/console.h"
-#include "platform/headless/headless_console.h"
-#include "platform/sdl_window/screen_renderer.h"
+#include "support/headless/headless_console.h"
+#include "vga_screen/screen_renderer.h"
 #include "program/program_state.h"
 #include "render_screen/key_script.h"
 #include "render_screen/png_file.h"

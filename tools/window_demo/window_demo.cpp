@@ -10,9 +10,9 @@
 #include <string_view>
 
 #include "console/console.h"
-#include "platform/host/silent_tone_sink.h"
+#include "backends/host/silent_tone_sink.h"
 #include "platform/key_codes.h"
-#include "platform/sdl_window/sdl_window.h"
+#include "backends/sdl_window/sdl_window.h"
 #include "program/program_state.h"
 #include "shell/tavorin.h"
 
