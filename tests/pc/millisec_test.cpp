@@ -4,8 +4,8 @@
 
 #include <cmath>
 
-#include "support/headless/virtual_clock.h"
 #include "platform/timer_ticks.h"
+#include "support/headless/virtual_clock.h"
 
 namespace tavorin {
 namespace {

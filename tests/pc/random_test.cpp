@@ -11,9 +11,9 @@
 #include <random>
 #include <vector>
 
+#include "program/program_state.h"
 #include "support/headless/headless_console.h"
 #include "support/headless/virtual_clock.h"
-#include "program/program_state.h"
 
 namespace tavorin {
 namespace {
