@@ -560,8 +560,8 @@ int run() {
 
   ToneTimeline timeline(kRateHz);
   const TimelineTone dot = timeline.add(kPitchHz, 1, 0);  // a dot at speed 12 lasts one tick
-  std::vector<float> dot_samples(static_cast<std::size_t>(dot.end_sample - dot.start_sample));
-  timeline.render(dot.start_sample, dot_samples);
+  std::vector<float> dot_samples(static_cast<std::size_t>(dot.sound_end - dot.sound_begin));
+  timeline.render(dot.sound_begin, dot_samples);
 
   std::printf("\n  %-44s %-24s %s\n", "", "measured", "goal");
   std::printf("Waiting in the main menu for %.0f s, PulseAudio null sink (CPU, wake-ups/s):\n",
@@ -580,7 +580,7 @@ int run() {
   std::printf("Key clicks of a dot at speed 12 (%d Hz, %d Hz), dB from the tone:\n", kPitchHz,
               kRateHz);
   constexpr std::pair<double, double> kClickGoals[] = {
-      {200, -37}, {300, -58}, {500, -72}, {1000, -83}};
+      {200, -45}, {300, -80}, {500, -80}, {1000, -80}};
   for (const auto& [offset, goal] : kClickGoals) {
     row(format("%.0f Hz away", offset),
         format("%.1f dB", key_click_db(dot_samples, kPitchHz, kRateHz, offset)),

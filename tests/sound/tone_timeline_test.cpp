@@ -102,10 +102,10 @@ TEST(ToneTimeline, FirstTickFromFindsTheBoundaryAtOrAfterASample) {
 }
 
 TEST(ToneTimeline, ConsecutiveTonesKeepOneTickOfAlignmentAndExactLengths) {
-  // Block sizes from one sample up to most of a tick at the lowest rate: what the program sees
-  // must not depend on how the device cuts its buffers.
+  // Block sizes from one sample up to most of a tick (less half an edge) at the lowest rate: what
+  // the program sees must not depend on how the device cuts its buffers.
   for (const int rate : kRatesHz) {
-    for (const std::size_t block : {std::size_t{1}, std::size_t{64}, std::size_t{400}}) {
+    for (const std::size_t block : {std::size_t{1}, std::size_t{64}, std::size_t{380}}) {
       const Played played = play_through_device(rate, kLetterA08, block);
       const ToneTimeline grid(rate);
       ASSERT_EQ(played.tones.size(), kLetterA08.size());
@@ -122,9 +122,10 @@ TEST(ToneTimeline, ConsecutiveTonesKeepOneTickOfAlignmentAndExactLengths) {
           EXPECT_EQ(tone.start_tick, previous.start_tick + previous.duration_ticks + 1);
         }
       }
-      // Dot at tick 0, gap 2, dash 4..10, character gap 12..24.
-      EXPECT_EQ(played.tones.front().start_tick, 0);
-      EXPECT_EQ(played.tones.back().start_tick, 12);
+      // The dot's rise cannot begin before sample 0, so it starts on tick 1: gap 3, dash 5..11,
+      // character gap 13..25.
+      EXPECT_EQ(played.tones.front().start_tick, 1);
+      EXPECT_EQ(played.tones.back().start_tick, 13);
     }
   }
 }
@@ -144,23 +145,26 @@ TEST(ToneTimelineRender, BlockSizeDoesNotChangeASingleSample) {
   }
 }
 
-TEST(ToneTimelineRender, TonesSoundOnlyWithinTheirSamplesAndSilencesAreSilent) {
+TEST(ToneTimelineRender, TonesSoundOnlyWithinTheirEdgesAndSilencesAreSilent) {
   for (const int rate : {44100, 48000}) {
     const Played played = play_through_device(rate, kLetterA08, 512);
+    const int half_edge = ToneTimeline(rate).half_ramp_samples();
     std::int64_t previous_end = 0;
     for (const TimelineTone& tone : played.tones) {
       SCOPED_TRACE(testing::Message() << rate << " Hz, tone at tick " << tone.start_tick);
-      // Between tones, and through a silence, every sample is exactly zero.
-      EXPECT_EQ(nonzero_extent(played.samples, previous_end, tone.start_sample).first, -1);
-      const auto [first, last] = nonzero_extent(played.samples, tone.start_sample, tone.end_sample);
-      if (tone.audible) {
-        // The ramp starts and ends on exactly zero, so the sound fills all but the end samples.
-        EXPECT_EQ(first, tone.start_sample + 1);
-        EXPECT_GE(last, tone.end_sample - 2);
-      } else {
-        EXPECT_EQ(first, -1);
+      EXPECT_EQ(tone.sound_begin, tone.start_sample - half_edge);
+      EXPECT_EQ(tone.sound_end, tone.end_sample + half_edge + 1);
+      if (!tone.audible) {
+        EXPECT_EQ(nonzero_extent(played.samples, tone.sound_begin, tone.sound_end).first, -1);
+        continue;
       }
-      previous_end = tone.end_sample;
+      // Between tones every sample is exactly zero; the edges leave and reach zero within one
+      // sample of the sound's extent.
+      EXPECT_EQ(nonzero_extent(played.samples, previous_end, tone.sound_begin).first, -1);
+      const auto [first, last] = nonzero_extent(played.samples, tone.sound_begin, tone.sound_end);
+      EXPECT_LE(first, tone.sound_begin + 1);
+      EXPECT_GE(last, tone.sound_end - 2);
+      previous_end = tone.sound_end;
     }
     EXPECT_EQ(nonzero_extent(played.samples, previous_end,
                              static_cast<std::int64_t>(played.samples.size()))
@@ -169,68 +173,87 @@ TEST(ToneTimelineRender, TonesSoundOnlyWithinTheirSamplesAndSilencesAreSilent) {
   }
 }
 
-TEST(ToneTimelineRender, RampsRiseAndFallWithinTheTone) {
-  for (const int rate : {44100, 48000}) {
-    for (const int pitch : {500, 1000, 1900}) {
-      SCOPED_TRACE(testing::Message() << rate << " Hz, pitch " << pitch);
-      const Played played = play_through_device(rate, {{pitch, 7}}, 512);
-      const TimelineTone& tone = played.tones.front();
-      const std::vector<float>& s = played.samples;
-      const auto at = [&](std::int64_t i) { return s[static_cast<std::size_t>(i)]; };
-      const ToneTimeline timeline(rate);
-      const std::int64_t ramp = timeline.ramp_samples();
-      EXPECT_NEAR(static_cast<double>(ramp), ToneTimeline::kRampSeconds * rate, 1.0);
+// Where the envelope of `tone`'s samples crosses half of full amplitude near `boundary`, in
+// samples, from the samples alone: each sample divided by the tone's own sine (whose phase is 0
+// on the start boundary), taken only where the sine is far from zero, and the crossing
+// interpolated between the two such samples around it.
+double half_amplitude_crossing(const std::vector<float>& samples, const TimelineTone& tone,
+                               int rate_hz, std::int64_t boundary, bool rising) {
+  const ToneTimeline timeline(rate_hz);
+  double before_at = 0;
+  double before_level = rising ? 0.0 : 1.0;
+  for (std::int64_t i = boundary - timeline.ramp_samples(); i < boundary + timeline.ramp_samples();
+       ++i) {
+    const double sine = std::sin(2.0 * std::numbers::pi * tone.pitch_hz *
+                                 static_cast<double>(i - tone.start_sample) / rate_hz);
+    if (std::abs(sine) < 0.5) {
+      continue;
+    }
+    const double level = samples[static_cast<std::size_t>(i)] / (ToneTimeline::kAmplitude * sine);
+    if ((level >= 0.5) == rising) {
+      return before_at + (0.5 - before_level) * (static_cast<double>(i) - before_at) /
+                             (level - before_level);
+    }
+    before_at = static_cast<double>(i);
+    before_level = level;
+  }
+  return -1;
+}
 
-      EXPECT_LT(std::abs(at(tone.start_sample + 1)), 1e-4);
-      EXPECT_LT(std::abs(at(tone.end_sample - 1)), 1e-4);
-      // The edge leaves the silence and reaches full amplitude gently: through its first fifth
-      // the sound stays below 1.5 % of full amplitude, and from its last fifth on a cycle of the
-      // sine peaks within 2 % of it; the fall mirrors the rise.
-      const std::int64_t fifth = ramp / 5;
-      const auto cycle = static_cast<std::int64_t>(std::ceil(static_cast<double>(rate) / pitch));
-      float rise_start = 0.0f;
-      float fall_end = 0.0f;
-      for (std::int64_t i = 0; i < fifth; ++i) {
-        rise_start = std::max(rise_start, std::abs(at(tone.start_sample + i)));
-        fall_end = std::max(fall_end, std::abs(at(tone.end_sample - 1 - i)));
+// Keying is timed where the envelope crosses half amplitude: there every tone starts and ends on
+// its tick boundaries, to the sample, so each tone and each gap lasts its ticks.
+TEST(ToneTimelineRender, HalfAmplitudePointsFallOnTheTickBoundaries) {
+  // The letter X at speed 12 (dash, dot, dot, the five-tick dash) and a character gap.
+  const std::vector<Request> letter_x_12 = {{800, 4}, {10, 1},  {800, 1}, {10, 1},
+                                            {800, 1}, {10, 1},  {800, 5}, {10, 10}};
+  for (const int rate : {44100, 48000}) {
+    for (const std::size_t block : {std::size_t{512}, std::size_t{2048}}) {
+      const Played played = play_through_device(rate, letter_x_12, block);
+      double previous_fall = -1;
+      std::int64_t previous_end = -1;
+      for (const TimelineTone& tone : played.tones) {
+        if (!tone.audible) {
+          continue;
+        }
+        SCOPED_TRACE(testing::Message() << rate << " Hz, block " << block << ", tone at tick "
+                                        << tone.start_tick);
+        const double rise = half_amplitude_crossing(played.samples, tone, rate, tone.start_sample,
+                                                    true);
+        const double fall = half_amplitude_crossing(played.samples, tone, rate, tone.end_sample,
+                                                    false);
+        EXPECT_NEAR(rise, static_cast<double>(tone.start_sample), 0.5);
+        EXPECT_NEAR(fall, static_cast<double>(tone.end_sample), 0.5);
+        EXPECT_NEAR(fall - rise, static_cast<double>(tone.end_sample - tone.start_sample), 1.0);
+        if (previous_fall >= 0) {
+          // Each gap here is the element gap between its two ticks of alignment: three ticks.
+          const ToneTimeline grid(rate);
+          EXPECT_EQ(previous_end, grid.tick_boundary(tone.start_tick - 3));
+          EXPECT_NEAR(rise - previous_fall, static_cast<double>(tone.start_sample - previous_end),
+                      1.0);
+        }
+        previous_fall = fall;
+        previous_end = tone.end_sample;
       }
-      EXPECT_LT(rise_start, 0.015f * ToneTimeline::kAmplitude);
-      EXPECT_LT(fall_end, 0.015f * ToneTimeline::kAmplitude);
-      float rise_end = 0.0f;
-      float fall_start = 0.0f;
-      for (std::int64_t i = 0; i < cycle; ++i) {
-        rise_end = std::max(rise_end, std::abs(at(tone.start_sample + ramp - fifth + i)));
-        fall_start = std::max(fall_start, std::abs(at(tone.end_sample - 1 - ramp + fifth - i)));
-      }
-      EXPECT_GT(rise_end, 0.98f * ToneTimeline::kAmplitude);
-      EXPECT_GT(fall_start, 0.98f * ToneTimeline::kAmplitude);
-      // Full amplitude once the ramp is over, and never more.
-      float peak = 0.0f;
-      for (std::int64_t i = tone.start_sample + ramp; i < tone.end_sample - ramp; ++i) {
-        peak = std::max(peak, std::abs(at(i)));
-      }
-      EXPECT_NEAR(peak, ToneTimeline::kAmplitude, 0.01);
-      EXPECT_LE(*std::max_element(s.begin(), s.end()), ToneTimeline::kAmplitude);
     }
   }
 }
 
 // The dot is the shortest element and so the one whose edges spread widest: its spectrum at
-// each distance from the pitch must lie below these levels (those of the best-shaped keying
-// measured among other trainers).
+// each distance from the pitch must lie below these levels, which a raised-cosine edge of the
+// same length does not reach.
 TEST(ToneTimelineRender, KeyClicksOfADotStayBelowTheLevelsAtEachOffset) {
   struct Offset {
     double hz;
     double below_db;
   };
-  constexpr Offset kOffsets[] = {{200, -37}, {300, -58}, {500, -72}, {1000, -83}};
+  constexpr Offset kOffsets[] = {{200, -45}, {300, -80}, {500, -80}, {1000, -80}};
   for (const int rate : {44100, 48000}) {
     for (const int pitch : {500, 1000, 1900}) {
       const Played played = play_through_device(rate, {{pitch, 1}}, 512);
       const TimelineTone& dot = played.tones.front();
       const std::span<const float> element(
-          played.samples.data() + dot.start_sample,
-          static_cast<std::size_t>(dot.end_sample - dot.start_sample));
+          played.samples.data() + dot.sound_begin,
+          static_cast<std::size_t>(dot.sound_end - dot.sound_begin));
       for (const Offset& offset : kOffsets) {
         EXPECT_LT(key_click_db(element, pitch, rate, offset.hz), offset.below_db)
             << rate << " Hz, pitch " << pitch << ", " << offset.hz << " Hz away";
@@ -273,7 +296,9 @@ TEST(ToneTimeline, PitchesBelowTwentyHertzAndAboveHalfTheRateAreSilent) {
         0;
     EXPECT_EQ(sounded, c.audible) << c.pitch_hz;
     // A silence takes its whole length all the same.
-    EXPECT_EQ(tone.end_sample - tone.start_sample, ToneTimeline(44100).tick_boundary(2))
+    const ToneTimeline grid(44100);
+    EXPECT_EQ(tone.end_sample - tone.start_sample,
+              grid.tick_boundary(tone.start_tick + 2) - grid.tick_boundary(tone.start_tick))
         << c.pitch_hz;
   }
 }
@@ -281,24 +306,29 @@ TEST(ToneTimeline, PitchesBelowTwentyHertzAndAboveHalfTheRateAreSilent) {
 TEST(ToneTimeline, DurationsBelowOneTickLastOneTick) {
   for (const int ticks : {0, -3, 1}) {
     ToneTimeline timeline(48000);
-    const TimelineTone tone = timeline.add(1000, ticks, 0);
+    const TimelineTone tone = timeline.add(1000, ticks, timeline.tick_boundary(5));
     EXPECT_EQ(tone.duration_ticks, 1) << ticks;
-    EXPECT_EQ(tone.end_sample - tone.start_sample, 2636) << ticks;
+    EXPECT_EQ(tone.start_tick, 6) << ticks;
+    EXPECT_EQ(tone.end_sample - tone.start_sample,
+              timeline.tick_boundary(7) - timeline.tick_boundary(6))
+        << ticks;
   }
 }
 
-TEST(ToneTimeline, ALateRequestStartsOnTheFirstBoundaryNotYetRendered) {
+TEST(ToneTimeline, ALateRequestStartsOnTheFirstBoundaryWhoseRiseIsNotYetRendered) {
   ToneTimeline timeline(48000);
-  const TimelineTone first = timeline.add(1000, 1, 0);
-  EXPECT_EQ(first.start_tick, 0);
+  const int half_edge = timeline.half_ramp_samples();
+  const TimelineTone first = timeline.add(1000, 1, timeline.tick_boundary(1) - half_edge);
+  EXPECT_EQ(first.start_tick, 1);
+  EXPECT_EQ(first.sound_begin, timeline.tick_boundary(1) - half_edge);
   // Still in time for the tick after the previous end, however close to it.
-  EXPECT_EQ(timeline.add(1000, 1, timeline.tick_boundary(2)).start_tick, 2);
+  EXPECT_EQ(timeline.add(1000, 1, timeline.tick_boundary(3) - half_edge).start_tick, 3);
   // Past it: the next boundary that can still be played, not an earlier one and never between.
-  const std::int64_t late = timeline.tick_boundary(6) + 1;
+  const std::int64_t late = timeline.tick_boundary(7) - half_edge + 1;
   const TimelineTone after_pause = timeline.add(1000, 2, late);
-  EXPECT_EQ(after_pause.start_tick, 7);
-  EXPECT_EQ(after_pause.start_sample, timeline.tick_boundary(7));
-  EXPECT_EQ(timeline.end_sample(), timeline.tick_boundary(9));
+  EXPECT_EQ(after_pause.start_tick, 8);
+  EXPECT_EQ(after_pause.start_sample, timeline.tick_boundary(8));
+  EXPECT_EQ(timeline.end_sample(), timeline.tick_boundary(10));
 }
 
 }  // namespace
