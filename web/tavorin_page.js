@@ -110,15 +110,17 @@ class PageAudio {
     return this.context.currentTime * this.context.sampleRate;
   }
 
-  schedule(samples, start, pitch, startTick, ticks) {
+  // The samples begin at `soundStart`, half an edge before the tone's first tick boundary `start`,
+  // and run half an edge past its last, `end`.
+  schedule(samples, soundStart, start, end, pitch, startTick, ticks) {
     const context = this.context;
     const buffer = context.createBuffer(1, samples.length, context.sampleRate);
     buffer.copyToChannel(samples, 0);
     const source = context.createBufferSource();
     source.buffer = buffer;
     source.connect(context.destination);
-    source.start(start / context.sampleRate);
-    this.note(start, start + samples.length, pitch, startTick, ticks, true);
+    source.start(soundStart / context.sampleRate);
+    this.note(start, end, pitch, startTick, ticks, true);
   }
 
   noteSilence(start, end, pitch, startTick, ticks) {

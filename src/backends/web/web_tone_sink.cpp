@@ -28,14 +28,14 @@ EM_ASYNC_JS(int, audio_wake, (double timeout_ms),
 // The context's clock in frames.
 EM_JS(double, audio_position, (), { return Module.page.audio.position(); });
 
-// Plays `count` samples from frame `start` of the context's clock; the tone's placement goes
-// with it for the page's record of what was played.
+// Plays `count` samples from frame `sound_begin` of the context's clock; the tone's placement on
+// the tick grid goes with it for the page's record of what was played.
 EM_JS(void, audio_schedule,
-      (const float* samples, int count, double start, int pitch_hz, double start_tick,
-       int duration_ticks),
+      (const float* samples, int count, double sound_begin, double start, double end,
+       int pitch_hz, double start_tick, int duration_ticks),
       {
-        Module.page.audio.schedule(HEAPF32.subarray(samples >> 2, (samples >> 2) + count), start,
-                                   pitch_hz, start_tick, duration_ticks);
+        Module.page.audio.schedule(HEAPF32.subarray(samples >> 2, (samples >> 2) + count),
+                                   sound_begin, start, end, pitch_hz, start_tick, duration_ticks);
       });
 
 // Notes a silence of the timeline (a pitch too low or too high to sound).
@@ -92,19 +92,19 @@ void WebToneSink::play(int pitch_hz, int duration_ticks) {
     earliest = now_frame + static_cast<std::int64_t>(std::ceil(kWakeLeadSeconds * rate));
   }
   const TimelineTone tone = timeline_->add(pitch_hz, duration_ticks, earliest);
-  const std::int64_t length = tone.end_sample - tone.start_sample;
   if (tone.audible) {
+    const std::int64_t length = tone.sound_end - tone.sound_begin;
     samples_.resize(static_cast<std::size_t>(length));
-    timeline_->render(tone.start_sample, std::span<float>(samples_));
-    audio_schedule(samples_.data(), static_cast<int>(length),
-                   static_cast<double>(tone.start_sample), pitch_hz,
-                   static_cast<double>(tone.start_tick), tone.duration_ticks);
-    audible_end_ = tone.end_sample;
+    timeline_->render(tone.sound_begin, std::span<float>(samples_));
+    audio_schedule(samples_.data(), static_cast<int>(length), static_cast<double>(tone.sound_begin),
+                   static_cast<double>(tone.start_sample), static_cast<double>(tone.end_sample),
+                   pitch_hz, static_cast<double>(tone.start_tick), tone.duration_ticks);
+    audible_end_ = tone.sound_end;
   } else {
     audio_note_silence(static_cast<double>(tone.start_sample), static_cast<double>(tone.end_sample),
                        pitch_hz, static_cast<double>(tone.start_tick), tone.duration_ticks);
   }
-  timeline_->forget_before(tone.start_sample);
+  timeline_->forget_before(tone.sound_begin);
   wait_for_frame(tone.end_sample - lead, rate);
 }
 
