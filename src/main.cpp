@@ -14,7 +14,6 @@
 #include "backends/host/error_log.h"
 #include "backends/host/printable_text.h"
 #include "backends/host/real_clock.h"
-#include "backends/host/silent_tone_sink.h"
 #include "backends/sdl_audio/sdl_tone_sink.h"
 #include "backends/sdl_window/sdl_window.h"
 #include "backends/terminal/terminal_backend.h"
@@ -100,24 +99,27 @@ tavorin::Opened<Screen> open_screen(bool use_window, tavorin::RealClock& real_cl
   return screen;
 }
 
-// The sound device, or where none opens the silent sink that keeps the timing.
+// The sound device. Where it does not open at start it keeps the timing silently, and every
+// activity that sounds tries it again, so a sound server that starts later is used.
 struct Sound {
   std::unique_ptr<tavorin::SdlToneSink> device;
-  std::optional<tavorin::SilentToneSink> silent;
+  bool working = false;
   tavorin::ToneSink* tones = nullptr;
 };
+
+// How long the start waits to learn whether the device opens.
+constexpr double kSoundProbeSeconds = 1.0;
 
 // A sound library's messages land in the log, never on the screen.
 std::unique_ptr<Sound> open_sound(tavorin::Clock& clock) {
   using namespace tavorin;
   auto sound = std::make_unique<Sound>();
-  Opened<SdlToneSink> device = SdlToneSink::open(clock);
-  if (device) {
-    sound->device = device.take();
-    sound->tones = sound->device.get();
-  } else {
-    std::fprintf(stderr, "tavorin: no sound: %s\n", device.error().c_str());
-    sound->tones = &sound->silent.emplace(clock);
+  std::string error;
+  sound->device = SdlToneSink::make(clock, error, kSoundProbeSeconds);
+  sound->tones = sound->device.get();
+  sound->working = error.empty();
+  if (!sound->working) {
+    std::fprintf(stderr, "tavorin: no sound: %s\n", error.c_str());
   }
   return sound;
 }
@@ -145,7 +147,7 @@ int run(const Screen& screen, const Sound& sound, const std::string& log_path) {
   using namespace tavorin;
   Console console(*screen.display, *screen.keys, *screen.clock, *sound.tones);
   ProgramState state(console);
-  state.start_notices = start_notices(sound.device != nullptr, log_path);
+  state.start_notices = start_notices(sound.working, log_path);
   detect_video_adapter(state);
   try {
     TAVORIN(state);
@@ -173,7 +175,10 @@ int main(int argc, char** argv) {
   const int student_stderr = dup(STDERR_FILENO);
   const std::string log_path = redirect_stderr_to_log();
 
-  // The display and keyboard first, so that their signal handlers are the ones in force.
+  // The display and keyboard first, so that their signal handlers are the ones in force. The
+  // sound is let go after the screen is given back, so that a sound library that hangs on the
+  // way out cannot keep the terminal.
+  std::unique_ptr<Sound> sound;
   RealClock real_clock;
   const Opened<Screen> screen = open_screen(use_window, real_clock);
   if (!screen) {
@@ -182,6 +187,6 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "tavorin: %s\n", why);
     return 1;
   }
-  const std::unique_ptr<Sound> sound = open_sound(*screen->clock);
+  sound = open_sound(*screen->clock);
   return run(*screen, *sound, log_path);
 }

@@ -128,14 +128,20 @@ Cell Console::cell(int row, int column) const {
 
 int Console::read_key(double seconds) {
   flush();
-  std::optional<Clock::Duration> deadline;
+  std::optional<int> key;
   if (seconds > 0) {
     const auto steps = std::max<long long>(1, std::llround(seconds * 100));
-    deadline = clock_.now() + std::chrono::milliseconds(10 * steps);
+    key = keys_.next_key(clock_.now() + std::chrono::milliseconds(10 * steps));
   } else {
-    tones_.rest();
+    // The sound rests only once the wait has gone on a while: a student who answers a dialog or
+    // moves in a menu at once finds the device still awake, and the first tone on time.
+    key = keys_.next_key(clock_.now() + kSoundRestsAfter);
+    if (!key) {
+      tones_.rest();
+      key = keys_.next_key(std::nullopt);
+    }
+    tones_.wake();
   }
-  const std::optional<int> key = keys_.next_key(deadline);
   if (!key) {
     return 0;
   }

@@ -5,6 +5,7 @@
 // Screens see only this class; the backends behind it (terminal, window, headless) are chosen
 // once, in main.cpp.
 
+#include <chrono>
 #include <functional>
 #include <map>
 #include <string>
@@ -72,10 +73,12 @@ class Console {
   // --- Keys ----------------------------------------------------------------------------------
   // Waits up to `seconds` (in 1/100 s steps; 0 waits for ever) and gives the key, or 0 when
   // none came. A key taken becomes the last key; a time-out leaves the last key as it was.
-  // Key handlers do not run here. A wait for ever is a rest for the tone sink: nothing timed
-  // goes on while the student decides (menus, dialogs, fields all wait so), whereas timed
-  // activities only ever wait for a key with a time-out.
+  // Key handlers do not run here. A wait for ever that lasts kSoundRestsAfter is a rest for the
+  // tone sink: nothing timed goes on while the student decides (menus, dialogs, fields all wait
+  // so), whereas timed activities only ever wait for a key with a time-out. The key that ends
+  // such a wait wakes the sink, since what it starts may sound at once.
   int read_key(double seconds = 0);
+  static constexpr std::chrono::seconds kSoundRestsAfter{2};
   int last_key() const { return last_key_; }
 
   // Binds `handler` to `code` for light-bar menus and field entries; an empty handler unbinds.

@@ -2,8 +2,6 @@
 
 #include <cstdint>
 #include <memory>
-#include <mutex>
-#include <optional>
 #include <string>
 
 #include "platform/clock.h"
@@ -17,70 +15,108 @@ namespace tavorin {
 // the sound: tones are placed on the tick grid laid out in samples, and the device's callback
 // renders them, so every tone and silence lasts exactly its number of samples, whenever the
 // program's thread happens to run. A request made within the tick of alignment silence after
-// the previous tone (less one device buffer) follows it exactly as on the virtual clock; a
-// later one starts on the first boundary still to be played.
+// the previous tone follows it exactly as on the virtual clock; a later one starts on the first
+// boundary still to be played.
+//
+// No wait of the program depends on the sound server answering. The device is opened and
+// closed on a thread of the sink's own, since a server that stops answering holds SDL's open
+// and close (the close joins SDL's audio thread) for as long as it is stuck; the program's thread
+// only asks for it and waits a bounded time on its clock. A device that opens too late, or that
+// stops taking samples in the middle of a tone, leaves the activity silent at its exact pace on
+// the clock's tick grid, with one line in the log; a stuck device is left to that thread rather
+// than waited for, and the next activity tries again, so sound comes back with the server.
 //
 // The device is open only while the program sounds or times something: SDL keeps an open
 // device's thread and the sound server busy even while paused, so rest() closes it (and lets
-// SDL's audio subsystem go), and the next play() opens it again. A freshly opened stream begins
-// with kWakeLeadSeconds of silence before its first tick boundary: a sound server wakes its
-// suspended output for a new stream, and what a waking output swallows is that silence, never the
-// first element. One thread plays at a time, as the program has only one.
+// SDL's audio subsystem go). wake() opens it again at the key that starts what comes next, so
+// that it runs silence while the screen answers and the first tone falls on time; a stream opened
+// by a play() itself begins with kWakeLeadSeconds of silence before its first tone, which is what
+// a waking sound server swallows, never the first element. One thread plays at a time, as the
+// program has only one.
 class SdlToneSink final : public ToneSink {
  public:
-  // Silence at the start of every stream, before its first tone's tick boundary.
-  static constexpr double kWakeLeadSeconds = 0.25;
+  // Silence at the start of every stream, before its first tone's rise.
+  static constexpr double kWakeLeadSeconds = 0.06;
+  // How long a play() waits for a device it asked for before sounding its tone silently; the
+  // device thread goes on opening, and later tones use the device once it runs.
+  static constexpr double kOpenWaitSeconds = 0.25;
+  // A device that renders nothing for this long (and at least four of its buffers) is taken as
+  // stalled.
+  static constexpr double kStallSeconds = 0.2;
+  // Samples the device is asked to take at a time, about 11 ms. The program's thread sees the
+  // sound only through the count of rendered samples, which moves a buffer at a time and runs up
+  // to a buffer ahead; a larger buffer would blur it past the slack a training's key poll has.
+  static constexpr int kWantedBufferSamples = 512;
+  // How long before its tone's last sample is handed over play() returns. A training polls a key
+  // for a tenth of a second after each character gap and then asks for the next character,
+  // which must start on the second tick boundary after the gap, as on the timer: asked before
+  // that boundary's rise has been rendered (at most two buffers and half an edge after a
+  // tenth of a second) but after the first one (at least a buffer before it).
+  static constexpr double kReturnLeadSeconds = 0.029;
 
-  // Opens the audio device SDL's own variables choose (SDL_AUDIODRIVER and the rest) to learn
-  // that it works, and lets it rest; or gives none with SDL's reason when no device opens.
-  // Initialises only SDL's audio subsystem, while the device is open, and gives it back when
-  // the device closes, so other SDL users can come and go independently. `waits` is the clock
+  // Makes a sink for the device SDL's own variables choose (SDL_AUDIODRIVER and the rest) and
+  // opens it to learn that it works, waiting at most `probe_seconds`, then lets it rest. Always
+  // gives a sink: `error` is empty when the device opened, or says why not; a sink whose device
+  // did not open is silent at the exact pace until an activity finds the device working.
+  // Initialises SDL's audio subsystem only while the device is open, and gives it back when the
+  // device closes, so other SDL users can come and go independently. `waits` is the clock
   // play() waits on (a window's clock keeps the window answering); it must outlive the sink.
-  static Opened<SdlToneSink> open(Clock& waits);
+  static std::unique_ptr<SdlToneSink> make(Clock& waits, std::string& error,
+                                           double probe_seconds = 2.0,
+                                           int buffer_samples = kWantedBufferSamples);
+  // As make(), for callers that want no sink where no device opens.
+  static Opened<SdlToneSink> open(Clock& waits, int buffer_samples = kWantedBufferSamples);
 
+  // Closes the device when it can; a device stuck in the sound library is left behind.
   ~SdlToneSink() override;
   SdlToneSink(const SdlToneSink&) = delete;
   SdlToneSink& operator=(const SdlToneSink&) = delete;
 
-  // Returns once the tone's last sample has been handed to the device, which plays it one
-  // device buffer later; a program that keeps calling keeps pace with the sound. Should the
-  // device no longer open, the tone's time passes silently on the clock's tick grid instead.
+  // Returns kReturnLeadSeconds before the tone's last sample is handed to the device, which
+  // plays it a device buffer or two later; a program that keeps calling keeps pace with the sound. Without
+  // a device, or with one that stalls, the tone's time passes silently on the clock instead.
   void play(int pitch_hz, int duration_ticks) override;
 
-  // Closes the device once the last tone has been heard (at once when it ended long enough
-  // ago, as after the sender's character gap).
+  // Once the last tone has been heard, lets the device close (on the device thread).
   void rest() override;
+  // Starts opening the device, unless it is open, and lets this activity try the device again.
+  void wake() override;
 
-  bool resting() const { return device_ == 0; }
+  // True while no device is open nor opening.
+  bool resting() const;
   int sample_rate_hz() const { return sample_rate_hz_; }
   int buffer_samples() const { return buffer_samples_; }
   const std::string& driver_name() const { return driver_name_; }
 
+  struct Shared;
+  struct Stream;
+
  private:
-  explicit SdlToneSink(Clock& waits) : waits_(waits) {}
+  SdlToneSink(Clock& waits, int buffer_samples);
 
-  // Opens the device, starts a new timeline at sample 0 and lets the callback run.
-  bool open_device(std::string& error);
-  void close_device();
-  // Sleeps on `waits_` until `sample` has been handed to the device.
-  void wait_rendered(std::int64_t sample);
+  // Waits on the clock until the device thread has opened a device asked for at `asked_at` or
+  // failed to, at most until `asked_at + seconds`; the stream, or none.
+  Stream* await_stream(Clock::Duration asked_at, double seconds);
+  // Sleeps on `waits_` until `sample` has been rendered; false when the device stalled first,
+  // after waiting out on the clock what was left of the time to `stalled_until`.
+  bool wait_rendered(std::int64_t sample, std::int64_t stalled_until);
+  // Leaves a stalled stream to the device thread and goes on silently until the next activity.
+  void abandon_stream(const char* why);
 
-  // SDL's audio callback, on SDL's audio thread: `self` is the sink.
-  static void fill(void* self, std::uint8_t* stream, int length_bytes);
-
-  std::uint32_t device_ = 0;  // 0 while resting
+  Clock& waits_;
+  std::shared_ptr<Shared> shared_;
+  Stream* stream_ = nullptr;  // the running stream this thread plays into, or none
   int sample_rate_hz_ = 0;
   int buffer_samples_ = 0;
   std::string driver_name_;
-  bool reopen_failed_ = false;
-
-  Clock& waits_;
+  // This activity goes on without sound (the device stalled, or would not open).
+  bool silent_ = false;
+  // Sound was lost (said in the log) and has not come back yet.
+  bool lost_ = false;
+  // When the device was last asked for.
+  Clock::Duration asked_at_{};
   // Written by play() only: the end of the last audible tone of this stream, or -1.
   std::int64_t audible_end_ = -1;
-  std::mutex mutex_;
-  // Guarded by mutex_: the schedule and the first sample not yet rendered.
-  std::optional<ToneTimeline> timeline_;
-  std::int64_t rendered_samples_ = 0;
 };
 
 }  // namespace tavorin

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -68,6 +69,16 @@ struct Request {
   int duration_ticks;
 };
 
+// Lets the device close and waits, in real time as the device runs, until it has.
+void rest_and_settle(SdlToneSink& sink, RealClock& clock) {
+  sink.rest();
+  const auto deadline = clock.now() + std::chrono::seconds(2);
+  while (!sink.resting() && clock.now() < deadline) {
+    clock.sleep_until(clock.now() + std::chrono::milliseconds(5));
+  }
+  ASSERT_TRUE(sink.resting());
+}
+
 // A dot, an element gap, a two-tick dash at another pitch: about eight ticks in all.
 constexpr Request kRequests[] = {{1000, 1}, {10, 1}, {700, 2}};
 
@@ -87,7 +98,8 @@ ToneTimeline expected_stream(int rate, std::span<const Request> requests) {
 // thread writes while the device is still paused (a whole number, usually none or one).
 void expect_stream(const std::vector<float>& written, const ToneTimeline& expected,
                    std::int64_t buffer) {
-  std::vector<float> reference(static_cast<std::size_t>(expected.end_sample()));
+  const int half_edge = expected.half_ramp_samples();
+  std::vector<float> reference(static_cast<std::size_t>(expected.end_sample() + half_edge + 1));
   expected.render(0, reference);
   std::size_t fewest_differing = reference.size();
   for (std::int64_t paused = 0; paused <= 4; ++paused) {
@@ -122,6 +134,7 @@ TEST_F(DiskAudio, WritesTheLeadThenTheTonesOnTheTickGridSampleForSample) {
     for (const Request& r : kRequests) {
       sink->play(r.pitch_hz, r.duration_ticks);
     }
+    rest_and_settle(*sink, clock);
   }
   ASSERT_GT(buffer, 0);
   expect_stream(written(0), expected_stream(rate, kRequests), buffer);
@@ -140,13 +153,13 @@ TEST_F(DiskAudio, AToneAfterARestStartsWholeOnTheGridOfANewStream) {
     rate = sink->sample_rate_hz();
     buffer = sink->buffer_samples();
     sink->play(1000, 2);
-    sink->rest();
-    EXPECT_TRUE(sink->resting());
+    rest_and_settle(*sink, clock);
     write_to(1);
     for (const Request& r : kRequests) {
       sink->play(r.pitch_hz, r.duration_ticks);
     }
     EXPECT_FALSE(sink->resting());
+    rest_and_settle(*sink, clock);
   }
   const Request before_rest[] = {{1000, 2}};
   const ToneTimeline first = expected_stream(rate, before_rest);
@@ -179,7 +192,7 @@ TEST(SdlToneSink, TakesAndGivesBackOnlyTheAudioSubsystem) {
     EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u);  // at rest from the start
     sink->play(1000, 1);  // the dummy driver still calls back at the device's pace
     EXPECT_NE(SDL_WasInit(SDL_INIT_AUDIO), 0u);
-    sink->rest();
+    rest_and_settle(*sink, clock);
     EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u);
     EXPECT_NE(SDL_WasInit(SDL_INIT_EVENTS), 0u);
     sink->play(1000, 1);
