@@ -8,11 +8,13 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <complex>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <numbers>
 #include <span>
 #include <string>
 #include <vector>
@@ -169,6 +171,101 @@ TEST_F(DiskAudio, AToneAfterARestStartsWholeOnTheGridOfANewStream) {
             static_cast<double>(first.end_sample()) + 0.1 * rate)
       << "the device closed while the tone could still be on its way";
   expect_stream(written(1), expected_stream(rate, kRequests), buffer);
+}
+
+// Where a recording's tones cross half amplitude: each [rise, fall) in samples, interpolated
+// between samples. The envelope is the tone's own component, averaged over one whole cycle of
+// `pitch_hz` twice over (a triangle two cycles wide, which also cancels what an edge's slope
+// leaks from twice the pitch), so that it neither depends on the phase nor leans early or late.
+std::vector<std::pair<double, double>> half_amplitude_spans(const std::vector<float>& samples,
+                                                            int pitch_hz, int rate_hz) {
+  const auto cycle = static_cast<std::size_t>(rate_hz / pitch_hz);
+  // One box average of a complex signal: out[n] is the mean of in[n .. n + cycle).
+  const auto box = [cycle](const std::vector<std::complex<double>>& in) {
+    std::vector<std::complex<double>> out(in.size() >= cycle ? in.size() - cycle + 1 : 0);
+    std::complex<double> sum = 0;
+    for (std::size_t n = 0; n < in.size(); ++n) {
+      sum += in[n];
+      if (n >= cycle) {
+        sum -= in[n - cycle];
+      }
+      if (n + 1 >= cycle) {
+        out[n + 1 - cycle] = sum / static_cast<double>(cycle);
+      }
+    }
+    return out;
+  };
+  std::vector<std::complex<double>> mixed(samples.size());
+  for (std::size_t n = 0; n < samples.size(); ++n) {
+    const double angle = 2.0 * std::numbers::pi * pitch_hz * static_cast<double>(n) / rate_hz;
+    mixed[n] = static_cast<double>(samples[n]) * std::polar(1.0, -angle);
+  }
+  const std::vector<std::complex<double>> smooth = box(box(mixed));
+  // smooth[m] is centred on sample m + cycle - 1.
+  const double offset = static_cast<double>(cycle) - 1.0;
+  const double half = 0.5 * ToneTimeline::kAmplitude;
+  std::vector<std::pair<double, double>> spans;
+  bool on = false;
+  for (std::size_t m = 1; m < smooth.size(); ++m) {
+    const double level = 2.0 * std::abs(smooth[m]);
+    if ((level >= half) != on) {
+      const double previous = 2.0 * std::abs(smooth[m - 1]);
+      const double crossing =
+          static_cast<double>(m - 1) + offset + (half - previous) / (level - previous);
+      if (!on) {
+        spans.emplace_back(crossing, 0.0);
+      } else {
+        spans.back().second = crossing;
+      }
+      on = !on;
+    }
+  }
+  return spans;
+}
+
+// Lesson 1's training at speed 12 as the training loop asks for it, recorded through the disk
+// driver: a tenth of a second's key poll, the letter A (dot, element gap, four-tick dash,
+// character gap) and the extra character gap, again and again. At half amplitude every tone
+// lasts its ticks and every gap its ticks, to within a sample, and no repetition loses a tick:
+// the next A starts 24 ticks after the last dash ended, as on the timer.
+TEST_F(DiskAudio, ATrainingKeepsEveryToneGapAndPollOnItsTicks) {
+  constexpr int kRepetitions = 6;
+  int rate = 0;
+  int pitch = 0;
+  {
+    RealClock clock;
+    const Opened<SdlToneSink> sink = SdlToneSink::open(clock);
+    ASSERT_TRUE(sink) << sink.error();
+    rate = sink->sample_rate_hz();
+    pitch = rate / 48;  // a whole number of samples a cycle
+    sink->wake();  // the count's Enter
+    for (int i = 0; i < kRepetitions; ++i) {
+      clock.sleep_until(clock.now() + std::chrono::milliseconds(100));
+      for (const Request& r : std::vector<Request>{{pitch, 1}, {10, 1}, {pitch, 4}, {10, 10}}) {
+        sink->play(r.pitch_hz, r.duration_ticks);
+      }
+      sink->play(10, 10);
+    }
+    rest_and_settle(*sink, clock);
+  }
+  const auto spans = half_amplitude_spans(written(0), pitch, rate);
+  ASSERT_EQ(spans.size(), 2u * kRepetitions);
+  const double tick = rate * 65536.0 / 1193182.0;
+  // A length of whole ticks on the grid of rounded boundaries, measured between interpolated
+  // crossings: within a sample of the exact ticks.
+  const auto expect_ticks = [&](double length, int ticks, const std::string& what) {
+    EXPECT_NEAR(length, ticks * tick, 1.5) << what;
+  };
+  for (std::size_t i = 0; i < spans.size(); ++i) {
+    const bool dot = i % 2 == 0;
+    const std::string where = "tone " + std::to_string(i);
+    expect_ticks(spans[i].second - spans[i].first, dot ? 1 : 4, where);
+    if (i > 0) {
+      // Dot to dash: alignment, element gap, alignment. Dash to the next dot: the character
+      // gap and the extra one, each after its alignment tick, then the poll's two ticks.
+      expect_ticks(spans[i].first - spans[i - 1].second, dot ? 24 : 3, "gap before " + where);
+    }
+  }
 }
 
 TEST(SdlToneSink, NoDeviceGivesTheReasonAndLeavesSdlAsItWas) {
