@@ -117,8 +117,7 @@ void ToneTimeline::render_tone(const TimelineTone& tone, std::int64_t position,
     phase += phase < 0 ? sample_rate_hz_ : 0;
     const double wave = std::sin(radians_per_step * static_cast<double>(phase));
     // The rise is centred on the start boundary, the fall on the end boundary.
-    const float envelope =
-        std::min(edge(2 * index), edge(2 * (tone.end_sample - sample)));
+    const float envelope = std::min(edge(2 * index), edge(2 * (tone.end_sample - sample)));
     out[static_cast<std::size_t>(sample - position)] +=
         kAmplitude * envelope * static_cast<float>(wave);
   }

@@ -191,8 +191,8 @@ double half_amplitude_crossing(const std::vector<float>& samples, const Timeline
     }
     const double level = samples[static_cast<std::size_t>(i)] / (ToneTimeline::kAmplitude * sine);
     if ((level >= 0.5) == rising) {
-      return before_at + (0.5 - before_level) * (static_cast<double>(i) - before_at) /
-                             (level - before_level);
+      return before_at +
+             (0.5 - before_level) * (static_cast<double>(i) - before_at) / (level - before_level);
     }
     before_at = static_cast<double>(i);
     before_level = level;
@@ -204,8 +204,8 @@ double half_amplitude_crossing(const std::vector<float>& samples, const Timeline
 // its tick boundaries, to the sample, so each tone and each gap lasts its ticks.
 TEST(ToneTimelineRender, HalfAmplitudePointsFallOnTheTickBoundaries) {
   // The letter X at speed 12 (dash, dot, dot, the five-tick dash) and a character gap.
-  const std::vector<Request> letter_x_12 = {{800, 4}, {10, 1},  {800, 1}, {10, 1},
-                                            {800, 1}, {10, 1},  {800, 5}, {10, 10}};
+  const std::vector<Request> letter_x_12 = {{800, 4}, {10, 1}, {800, 1}, {10, 1},
+                                            {800, 1}, {10, 1}, {800, 5}, {10, 10}};
   for (const int rate : {44100, 48000}) {
     for (const std::size_t block : {std::size_t{512}, std::size_t{2048}}) {
       const Played played = play_through_device(rate, letter_x_12, block);
@@ -215,12 +215,12 @@ TEST(ToneTimelineRender, HalfAmplitudePointsFallOnTheTickBoundaries) {
         if (!tone.audible) {
           continue;
         }
-        SCOPED_TRACE(testing::Message() << rate << " Hz, block " << block << ", tone at tick "
-                                        << tone.start_tick);
-        const double rise = half_amplitude_crossing(played.samples, tone, rate, tone.start_sample,
-                                                    true);
-        const double fall = half_amplitude_crossing(played.samples, tone, rate, tone.end_sample,
-                                                    false);
+        SCOPED_TRACE(testing::Message()
+                     << rate << " Hz, block " << block << ", tone at tick " << tone.start_tick);
+        const double rise =
+            half_amplitude_crossing(played.samples, tone, rate, tone.start_sample, true);
+        const double fall =
+            half_amplitude_crossing(played.samples, tone, rate, tone.end_sample, false);
         EXPECT_NEAR(rise, static_cast<double>(tone.start_sample), 0.5);
         EXPECT_NEAR(fall, static_cast<double>(tone.end_sample), 0.5);
         EXPECT_NEAR(fall - rise, static_cast<double>(tone.end_sample - tone.start_sample), 1.0);

@@ -61,7 +61,7 @@ constexpr double kOutputLatencySeconds = 0.1;
 // How often the program's thread looks whether the device thread has done what was asked.
 constexpr auto kDeviceLook = std::chrono::milliseconds(5);
 // How long the sink's end waits for the device thread to close a device that still answers.
-constexpr auto kCloseAtEnd = std::chrono::milliseconds(60);
+constexpr auto kCloseAtEnd = std::chrono::milliseconds(30);
 
 Clock::Duration seconds(double s) {
   return std::chrono::duration_cast<Clock::Duration>(std::chrono::duration<double>(s));
@@ -219,8 +219,7 @@ SdlToneSink::~SdlToneSink() {
   shared_->changed.notify_all();
   // A bounded wait, outside the program's clock: the program is ending, and a stop request
   // must end it at once. A device that still answers closes well within it.
-  const bool done =
-      shared_->changed.wait_for(lock, kCloseAtEnd, [&] { return shared_->done; });
+  const bool done = shared_->changed.wait_for(lock, kCloseAtEnd, [&] { return shared_->done; });
   lock.unlock();
   if (done) {
     shared_->thread.join();
@@ -355,8 +354,8 @@ bool SdlToneSink::wait_rendered(std::int64_t sample, std::int64_t stalled_until)
   // of the time to `stalled_until` then passes on the clock.
   const auto rate = static_cast<std::int64_t>(sample_rate_hz_);
   const auto quarter_buffer = std::chrono::nanoseconds(buffer_samples_ * 250'000'000LL / rate);
-  const Clock::Duration stall_bound =
-      std::max(seconds(kStallSeconds), std::chrono::nanoseconds(buffer_samples_ * 4'000'000'000LL / rate));
+  const Clock::Duration stall_bound = std::max(
+      seconds(kStallSeconds), std::chrono::nanoseconds(buffer_samples_ * 4'000'000'000LL / rate));
   std::int64_t seen = -1;
   Clock::Duration seen_at{};
   for (;;) {

@@ -73,8 +73,9 @@ class SdlToneSink final : public ToneSink {
   SdlToneSink& operator=(const SdlToneSink&) = delete;
 
   // Returns kReturnLeadSeconds before the tone's last sample is handed to the device, which
-  // plays it a device buffer or two later; a program that keeps calling keeps pace with the sound. Without
-  // a device, or with one that stalls, the tone's time passes silently on the clock instead.
+  // plays it a device buffer or two later; a program that keeps calling keeps pace with the sound.
+  // Without a device, or with one that stalls, the tone's time passes silently on the clock
+  // instead.
   void play(int pitch_hz, int duration_ticks) override;
 
   // Once the last tone has been heard, lets the device close (on the device thread).

@@ -31,8 +31,8 @@ EM_JS(double, audio_position, (), { return Module.page.audio.position(); });
 // Plays `count` samples from frame `sound_begin` of the context's clock; the tone's placement on
 // the tick grid goes with it for the page's record of what was played.
 EM_JS(void, audio_schedule,
-      (const float* samples, int count, double sound_begin, double start, double end,
-       int pitch_hz, double start_tick, int duration_ticks),
+      (const float* samples, int count, double sound_begin, double start, double end, int pitch_hz,
+       double start_tick, int duration_ticks),
       {
         Module.page.audio.schedule(HEAPF32.subarray(samples >> 2, (samples >> 2) + count),
                                    sound_begin, start, end, pitch_hz, start_tick, duration_ticks);

@@ -238,7 +238,7 @@ TEST_F(DiskAudio, ATrainingKeepsEveryToneGapAndPollOnItsTicks) {
     ASSERT_TRUE(sink) << sink.error();
     rate = sink->sample_rate_hz();
     pitch = rate / 48;  // a whole number of samples a cycle
-    sink->wake();  // the count's Enter
+    sink->wake();       // the count's Enter
     for (int i = 0; i < kRepetitions; ++i) {
       clock.sleep_until(clock.now() + std::chrono::milliseconds(100));
       for (const Request& r : std::vector<Request>{{pitch, 1}, {10, 1}, {pitch, 4}, {10, 10}}) {
