@@ -440,21 +440,25 @@ FirstElement first_element(const std::string& recording_path) {
   element.found = true;
   element.samples = end - start + 1;  // the closing zero belongs to the element too
   // Rendered again at a place on the grid where it has the same length (tick boundaries are
-  // rounded to samples, so lengths of the same ticks differ by one sample here and there).
+  // rounded to samples, so lengths of the same ticks differ by one sample here and there). The
+  // sound runs half an edge before its first tick boundary and half an edge and one sample
+  // past its last.
   const ToneTimeline grid(kRateHz);
+  const std::int64_t edges = 2 * grid.half_ramp_samples() + 1;
+  const std::int64_t between_boundaries = element.samples - edges;
   element.ticks =
-      std::max<std::int64_t>(1, std::llround(static_cast<double>(element.samples) /
+      std::max<std::int64_t>(1, std::llround(static_cast<double>(between_boundaries) /
                                              static_cast<double>(grid.tick_boundary(1))));
-  std::int64_t tick = 0;
-  while (tick < 1000 &&
-         grid.tick_boundary(tick + element.ticks) - grid.tick_boundary(tick) != element.samples) {
+  std::int64_t tick = 1;
+  while (tick < 1000 && grid.tick_boundary(tick + element.ticks) - grid.tick_boundary(tick) !=
+                            between_boundaries) {
     ++tick;
   }
   ToneTimeline timeline(kRateHz);
-  const TimelineTone tone =
-      timeline.add(kPitchHz, static_cast<int>(element.ticks), grid.tick_boundary(tick));
-  std::vector<float> reference(static_cast<std::size_t>(tone.end_sample - tone.start_sample));
-  timeline.render(tone.start_sample, reference);
+  const TimelineTone tone = timeline.add(kPitchHz, static_cast<int>(element.ticks),
+                                         grid.tick_boundary(tick) - grid.half_ramp_samples());
+  std::vector<float> reference(static_cast<std::size_t>(tone.sound_end - tone.sound_begin));
+  timeline.render(tone.sound_begin, reference);
   for (std::size_t i = 0; i < reference.size(); ++i) {
     const auto at = static_cast<std::size_t>(start) + i;
     const float got = at < samples.size() ? samples[at] : 0.0f;
@@ -527,10 +531,20 @@ int run() {
       start_process({"parec", "-d", std::string(kSinkName) + ".monitor", "--format=float32le",
                      "--channels=1", "--rate=48000", "--latency-msec=20"},
                     recorder_environment, recording);
-  session->send("1\r");
+  session->send("3\r");
   session->pump_for(3s);
+  if (std::getenv("TAVORIN_BENCH_KEEP") != nullptr) {
+    std::printf("%s\n", session->screen_text().c_str());
+  }
   stop_process(recorder, SIGINT);
   const FirstElement element = first_element(recording);
+  // The training goes on sounding (five repetitions of each letter): the program's and the
+  // server's work while it sends.
+  Window program_sending;
+  const Window server_sending = measure(server->pid(), 10.0, [&](std::chrono::milliseconds d) {
+    program_sending = measure(session->pid(), std::chrono::duration<double>(d).count(),
+                              [&](std::chrono::milliseconds w) { session->pump_for(w); });
+  });
   session->press(PtySession::Key::kEscape);
   session->wait_for_text("Deseja realmente terminar o TREINAMENTO?", 5s);
   session->pump_for(200ms);
@@ -577,6 +591,9 @@ int run() {
       std::string(idle_server_suspended ? "yes" : "no") + " / " +
           (suspended_while_waiting ? "yes" : "no"),
       "yes / yes");
+  std::printf("While a training sounds, 10 s (CPU, wake-ups/s):\n");
+  row("program, all threads", usage_text(program_sending.total), "");
+  row("sound server", usage_text(server_sending.total), "at most cwcp's 4.6 %, 800/s");
   std::printf("Key clicks of a dot at speed 12 (%d Hz, %d Hz), dB from the tone:\n", kPitchHz,
               kRateHz);
   constexpr std::pair<double, double> kClickGoals[] = {
@@ -616,7 +633,11 @@ int run() {
   } else {
     row("first element", "nothing recorded", "whole");
   }
-  std::filesystem::remove_all(state_folder);
+  if (std::getenv("TAVORIN_BENCH_KEEP") != nullptr) {
+    std::printf("State kept in %s\n", state_folder.c_str());
+  } else {
+    std::filesystem::remove_all(state_folder);
+  }
   return 0;
 }
 

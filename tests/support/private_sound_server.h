@@ -52,9 +52,16 @@ class PrivateSoundServer {
       return false;
     }
     const std::vector<std::string> arguments = {
-        "pulseaudio", "-n", "--daemonize=no", "--exit-idle-time=-1", "--use-pid-file=no",
-        "--disable-shm=yes", "--log-target=file:" + folder_ + "/log", "-L",
-        "module-native-protocol-unix auth-anonymous=1 socket=" + folder_ + "/native", "-L",
+        "pulseaudio",
+        "-n",
+        "--daemonize=no",
+        "--exit-idle-time=-1",
+        "--use-pid-file=no",
+        "--disable-shm=yes",
+        "--log-target=file:" + folder_ + "/log",
+        "-L",
+        "module-native-protocol-unix auth-anonymous=1 socket=" + folder_ + "/native",
+        "-L",
         "module-null-sink sink_name=tavorin_test rate=48000 channels=1 format=float32le"};
     std::vector<char*> argv;
     for (const std::string& a : arguments) {
@@ -117,8 +124,8 @@ class PrivateSoundServer {
   bool answers() const { return count_lines("sinks") > 0; }
 
   int count_lines(const char* what) const {
-    const std::string command = "PULSE_SERVER=unix:" + folder_ + "/native timeout 2 pactl list short " +
-                                what + " 2>/dev/null";
+    const std::string command = "PULSE_SERVER=unix:" + folder_ +
+                                "/native timeout 2 pactl list short " + what + " 2>/dev/null";
     FILE* pipe = popen(command.c_str(), "r");
     if (pipe == nullptr) {
       return -1;

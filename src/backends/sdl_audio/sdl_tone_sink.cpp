@@ -354,8 +354,8 @@ bool SdlToneSink::wait_rendered(std::int64_t sample, std::int64_t stalled_until)
   // of the time to `stalled_until` then passes on the clock.
   const auto rate = static_cast<std::int64_t>(sample_rate_hz_);
   const auto quarter_buffer = std::chrono::nanoseconds(buffer_samples_ * 250'000'000LL / rate);
-  const Clock::Duration stall_bound = std::max(
-      seconds(kStallSeconds), std::chrono::nanoseconds(buffer_samples_ * 4'000'000'000LL / rate));
+  const auto woken = static_cast<std::int64_t>(std::ceil(kWakeLeadSeconds * sample_rate_hz_)) +
+                     4 * static_cast<std::int64_t>(buffer_samples_);
   std::int64_t seen = -1;
   Clock::Duration seen_at{};
   for (;;) {
@@ -367,6 +367,9 @@ bool SdlToneSink::wait_rendered(std::int64_t sample, std::int64_t stalled_until)
     if (rendered >= sample) {
       return true;
     }
+    const Clock::Duration stall_bound =
+        std::max(seconds(rendered < woken ? kWakingStallSeconds : kStallSeconds),
+                 std::chrono::nanoseconds(buffer_samples_ * 4'000'000'000LL / rate));
     const Clock::Duration now = waits_.now();
     if (rendered != seen) {
       seen = rendered;

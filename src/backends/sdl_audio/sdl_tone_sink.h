@@ -41,8 +41,11 @@ class SdlToneSink final : public ToneSink {
   // device thread goes on opening, and later tones use the device once it runs.
   static constexpr double kOpenWaitSeconds = 0.25;
   // A device that renders nothing for this long (and at least four of its buffers) is taken as
-  // stalled.
+  // stalled. While a new stream has not yet played its lead the server may still be waking its
+  // output, which takes PulseAudio's null sink most of a second after a suspension: then the
+  // bound is kWakingStallSeconds, and the first tone is late rather than silent.
   static constexpr double kStallSeconds = 0.2;
+  static constexpr double kWakingStallSeconds = 2.5;
   // Samples the device is asked to take at a time, about 11 ms. The program's thread sees the
   // sound only through the count of rendered samples, which moves a buffer at a time and runs up
   // to a buffer ahead; a larger buffer would blur it past the slack a training's key poll has.
