@@ -32,7 +32,10 @@
 #include <utility>
 #include <vector>
 
+#include "backends/host/real_clock.h"
+#include "backends/sdl_audio/sdl_tone_sink.h"
 #include "sound/key_click_level.h"
+#include "sound/tone_spans.h"
 #include "sound/tone_timeline.h"
 #include "support/pty_session.h"
 
@@ -468,6 +471,106 @@ FirstElement first_element(const std::string& recording_path) {
   return element;
 }
 
+// --- Sending, side by side ----------------------------------------------------------------------
+
+// Lesson 1's training at speed 12 sent through the sink in this process, as the training loop
+// asks for it: a tenth of a second's key poll, the letter A and the extra character gap, again
+// and again; recorded, then found again on the recording at half amplitude.
+struct Sending {
+  std::string label;
+  Usage server;
+  Usage sink;  // this process, which does little but send
+  int repetitions = 0;
+  int found = 0;         // tones found on the recording
+  int ticks_lost = 0;    // over all repetitions
+  int off_the_grid = 0;  // tones and gaps not their ticks to within 1.5 samples
+};
+
+int repetitions_wanted() {
+  const char* value = std::getenv("TAVORIN_BENCH_REPETITIONS");
+  const int repetitions = value != nullptr ? std::atoi(value) : 0;
+  return repetitions > 0 ? repetitions : 20;
+}
+
+Sending send_training(const std::string& label, const SoundServer* server, int buffer,
+                      const std::string& recording, int repetitions) {
+  Sending sending;
+  sending.label = label;
+  sending.repetitions = repetitions;
+  pid_t recorder = -1;
+  if (server != nullptr) {
+    for (const auto& [name, value] : server->environment()) {
+      setenv(name.c_str(), value.c_str(), 1);
+    }
+    setenv("SDL_AUDIODRIVER", "pulseaudio", 1);
+    recorder = start_process({"parec", "-d", std::string(kSinkName) + ".monitor",
+                              "--format=float32le", "--channels=1", "--rate=48000",
+                              "--latency-msec=20"},
+                             server->environment(), recording);
+    std::this_thread::sleep_for(300ms);
+  } else {
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    setenv("SDL_DISKAUDIOFILE", recording.c_str(), 1);
+  }
+  RealClock clock;
+  Opened<SdlToneSink> sink = SdlToneSink::open(clock, buffer);
+  if (!sink) {
+    std::fprintf(stderr, "%s: no sound device: %s\n", label.c_str(), sink.error().c_str());
+    return sending;
+  }
+  const int pitch = sink->sample_rate_hz() / 48;
+  const int rate = sink->sample_rate_hz();
+  sink->wake();
+  clock.sleep_until(clock.now() + 300ms);
+  const auto send = [&](std::chrono::milliseconds) {
+    for (int i = 0; i < repetitions; ++i) {
+      clock.sleep_until(clock.now() + 100ms);
+      sink->play(pitch, 1);
+      sink->play(10, 1);
+      sink->play(pitch, 4);
+      sink->play(10, 10);
+      sink->play(10, 10);
+    }
+  };
+  const Window server_window = measure(server != nullptr ? server->pid() : getpid(), 0, [&](auto d) {
+    sending.sink = measure(getpid(), 0, send).total;
+    (void)d;
+  });
+  sending.server = server != nullptr ? server_window.total : Usage{};
+  sink->rest();
+  for (int i = 0; i < 200 && !sink->resting(); ++i) {
+    std::this_thread::sleep_for(10ms);
+  }
+  sink = Opened<SdlToneSink>::failed("done");
+  if (recorder > 0) {
+    std::this_thread::sleep_for(300ms);
+    stop_process(recorder, SIGINT);
+  }
+  unsetenv("SDL_AUDIODRIVER");
+  unsetenv("SDL_DISKAUDIOFILE");
+
+  std::ifstream file(recording, std::ios::binary);
+  const std::vector<char> bytes{std::istreambuf_iterator<char>(file), {}};
+  std::vector<float> samples(bytes.size() / sizeof(float));
+  std::memcpy(samples.data(), bytes.data(), samples.size() * sizeof(float));
+  const auto spans = half_amplitude_spans(samples, pitch, rate);
+  sending.found = static_cast<int>(spans.size());
+  const double tick = rate * 65536.0 / 1193182.0;
+  const auto off = [&](double length, int ticks) { return std::abs(length - ticks * tick) > 1.5; };
+  for (std::size_t i = 0; i < spans.size(); ++i) {
+    const bool dot = i % 2 == 0;
+    sending.off_the_grid += off(spans[i].second - spans[i].first, dot ? 1 : 4) ? 1 : 0;
+    if (i > 0) {
+      const double gap = spans[i].first - spans[i - 1].second;
+      sending.off_the_grid += off(gap, dot ? 24 : 3) ? 1 : 0;
+      if (dot) {
+        sending.ticks_lost += static_cast<int>(std::lround(gap / tick)) - 24;
+      }
+    }
+  }
+  return sending;
+}
+
 // --- The table -------------------------------------------------------------------------------
 
 std::string format(const char* pattern, double a, double b = 0) {
@@ -570,6 +673,16 @@ int run() {
     }
   }
   std::sort(exits.begin(), exits.end());
+  const int repetitions = repetitions_wanted();
+  std::vector<Sending> sendings;
+  for (const int buffer : {512, SdlToneSink::kWantedBufferSamples}) {
+    sendings.push_back(send_training(format("PulseAudio, %.0f-sample buffer", buffer), server.get(),
+                                     buffer, state_folder + format("/sent-%.0f.raw", buffer),
+                                     repetitions));
+  }
+  sendings.push_back(send_training(
+      format("disk driver, %.0f-sample buffer", SdlToneSink::kWantedBufferSamples), nullptr,
+      SdlToneSink::kWantedBufferSamples, state_folder + "/sent-disk.raw", repetitions));
   const std::optional<Moves> moves = menu_moves(*server, state_folder);
 
   ToneTimeline timeline(kRateHz);
@@ -591,6 +704,17 @@ int run() {
       std::string(idle_server_suspended ? "yes" : "no") + " / " +
           (suspended_while_waiting ? "yes" : "no"),
       "yes / yes");
+  std::printf("Sending lesson 1's training at speed 12 from this process, %d repetitions:\n",
+              repetitions);
+  for (const Sending& sent : sendings) {
+    row(sent.label + ": server", sent.label.rfind("disk", 0) == 0 ? "-" : usage_text(sent.server),
+        "at most cwcp's 4.6 %, 800/s");
+    row(sent.label + ": sink's process", usage_text(sent.sink), "");
+    row(sent.label + ": ticks lost",
+        format("%.0f (%.0f tones found)", sent.ticks_lost, sent.found), "0");
+    row(sent.label + ": tones, gaps off their ticks", format("%.0f", sent.off_the_grid),
+        "0 (1.5 samples)");
+  }
   std::printf("While a training sounds, 10 s (CPU, wake-ups/s):\n");
   row("program, all threads", usage_text(program_sending.total), "");
   row("sound server", usage_text(server_sending.total), "at most cwcp's 4.6 %, 800/s");

@@ -23,6 +23,14 @@ struct SdlToneSink::Stream {
   // Guarded by mutex: the schedule and the first sample not yet rendered.
   std::optional<ToneTimeline> timeline;
   std::int64_t rendered = 0;
+  // Guarded by mutex: where the device stands between its calls. At a call at time t (in
+  // seconds of the monotonic clock) the device asks for the samples from `rendered`; `anchor`
+  // is the greatest rendered - t * rate seen, let down slowly so as to follow a device slower
+  // than the clock, so that anchor + t * rate is how far the device has asked at time t, never
+  // behind it by more than a call's jitter, however coarse its buffers.
+  bool anchored = false;
+  double anchor = 0;
+  double last_call = 0;
   // Set once by the device thread before the callback runs.
   int rate = 0;
   int buffer = 0;
@@ -61,7 +69,19 @@ constexpr double kOutputLatencySeconds = 0.1;
 // How often the program's thread looks whether the device thread has done what was asked.
 constexpr auto kDeviceLook = std::chrono::milliseconds(5);
 // How long the sink's end waits for the device thread to close a device that still answers.
-constexpr auto kCloseAtEnd = std::chrono::milliseconds(30);
+constexpr auto kCloseAtEnd = std::chrono::milliseconds(60);
+
+// How much slower than the clock a device may run and still be followed, as a fraction.
+constexpr double kSlowestDevice = 5e-4;
+// How late a device's call may come after the time its predecessors set.
+constexpr double kCallJitterSeconds = 0.002;
+
+// The device's own timestamps: the callback runs on SDL's thread, where the program's clock
+// has no business; only differences of them are used, to set the program's waits.
+double monotonic_seconds() {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
 
 Clock::Duration seconds(double s) {
   return std::chrono::duration_cast<Clock::Duration>(std::chrono::duration<double>(s));
@@ -73,7 +93,15 @@ void fill(void* userdata, std::uint8_t* bytes, int length_bytes) {
   // SDL hands over its buffer in the callback format asked for: mono 32-bit floats.
   const std::span<float> out(reinterpret_cast<float*>(bytes),
                              static_cast<std::size_t>(length_bytes) / sizeof(float));
+  const double now = monotonic_seconds();
   std::lock_guard lock(stream.mutex);
+  const double asked = static_cast<double>(stream.rendered) - now * stream.rate;
+  stream.anchor = stream.anchored ? std::max(asked, stream.anchor - kSlowestDevice *
+                                                                       (now - stream.last_call) *
+                                                                       stream.rate)
+                                  : asked;
+  stream.anchored = true;
+  stream.last_call = now;
   stream.timeline->render(stream.rendered, out);
   stream.rendered += static_cast<std::int64_t>(out.size());
   stream.timeline->forget_before(stream.rendered);
@@ -309,7 +337,15 @@ void SdlToneSink::play(int pitch_hz, int duration_ticks) {
   {
     std::lock_guard lock(stream_->mutex);
     const auto lead = static_cast<std::int64_t>(std::ceil(kWakeLeadSeconds * sample_rate_hz_));
-    tone = stream_->timeline->add(pitch_hz, duration_ticks, std::max(stream_->rendered, lead));
+    std::int64_t earliest = std::max(stream_->rendered, lead);
+    if (stream_->anchored) {
+      // The device asks for a buffer at a time: what it has not asked for yet by the end of its
+      // next call is still free.
+      earliest = std::max(earliest, static_cast<std::int64_t>(std::ceil(
+                                        stream_->anchor + monotonic_seconds() * sample_rate_hz_ +
+                                        look_ahead_samples())));
+    }
+    tone = stream_->timeline->add(pitch_hz, duration_ticks, earliest);
   }
   if (tone.audible) {
     audible_end_ = tone.sound_end;
@@ -322,7 +358,9 @@ void SdlToneSink::play(int pitch_hz, int duration_ticks) {
 
 void SdlToneSink::rest() {
   if (stream_ != nullptr && audible_end_ >= 0) {
-    const auto tail = static_cast<std::int64_t>(std::ceil(kOutputLatencySeconds * sample_rate_hz_));
+    // Until the tail has been handed over, not only asked for.
+    const auto tail = static_cast<std::int64_t>(
+        std::ceil(kOutputLatencySeconds * sample_rate_hz_ + look_ahead_samples()));
     wait_rendered(audible_end_ + tail, audible_end_ + tail);
   }
   stream_ = nullptr;
@@ -346,43 +384,49 @@ void SdlToneSink::abandon_stream(const char* why) {
   shared_->changed.notify_all();
 }
 
+double SdlToneSink::look_ahead_samples() const {
+  return buffer_samples_ + kCallJitterSeconds * sample_rate_hz_;
+}
+
 bool SdlToneSink::wait_rendered(std::int64_t sample, std::int64_t stalled_until) {
   // The wait goes through the program's clock, so that a window keeps answering while a tone
-  // sounds. Each sleep lasts until the sample is due to be rendered; the callback renders a
-  // whole buffer at a time, so the last sleeps are at least a quarter of a buffer. A device
-  // whose count stands still for longer than the stall bound is taken as stalled: what was left
-  // of the time to `stalled_until` then passes on the clock.
-  const auto rate = static_cast<std::int64_t>(sample_rate_hz_);
-  const auto quarter_buffer = std::chrono::nanoseconds(buffer_samples_ * 250'000'000LL / rate);
-  const auto woken = static_cast<std::int64_t>(std::ceil(kWakeLeadSeconds * sample_rate_hz_)) +
+  // sounds. It ends when the device, by the end of its next call, will have asked for `sample`:
+  // from the device's timestamps, so that the program's pace does not jump with its buffers.
+  // A device that has not called for longer than the stall bound is taken as stalled: what was
+  // left of the time to `stalled_until` then passes on the clock.
+  const double rate = sample_rate_hz_;
+  const auto woken = static_cast<std::int64_t>(std::ceil(kWakeLeadSeconds * rate)) +
                      4 * static_cast<std::int64_t>(buffer_samples_);
-  std::int64_t seen = -1;
-  Clock::Duration seen_at{};
+  const double started = monotonic_seconds();
   for (;;) {
     std::int64_t rendered = 0;
+    bool anchored = false;
+    double anchor = 0;
+    double last_call = 0;
     {
       std::lock_guard lock(stream_->mutex);
       rendered = stream_->rendered;
+      anchored = stream_->anchored;
+      anchor = stream_->anchor;
+      last_call = stream_->last_call;
     }
-    if (rendered >= sample) {
+    const double now = monotonic_seconds();
+    // Where the program stands on the stream, in samples.
+    const double at = anchored ? anchor + now * rate + look_ahead_samples() : 0.0;
+    if (anchored && at >= static_cast<double>(sample)) {
       return true;
     }
-    const Clock::Duration stall_bound =
-        std::max(seconds(rendered < woken ? kWakingStallSeconds : kStallSeconds),
-                 std::chrono::nanoseconds(buffer_samples_ * 4'000'000'000LL / rate));
-    const Clock::Duration now = waits_.now();
-    if (rendered != seen) {
-      seen = rendered;
-      seen_at = now;
-    } else if (now - seen_at >= stall_bound) {
-      const auto left = std::chrono::nanoseconds(std::max<std::int64_t>(0, stalled_until - seen) *
-                                                 1'000'000'000LL / rate);
-      waits_.sleep_until(seen_at + left);
+    const double bound =
+        std::max(rendered < woken ? kWakingStallSeconds : kStallSeconds, 4.0 * buffer_samples_ / rate);
+    const double quiet_since = anchored ? last_call : started;
+    if (now - quiet_since >= bound) {
+      const double stood = anchored ? anchor + last_call * rate + look_ahead_samples() : 0.0;
+      const double left = std::max(0.0, static_cast<double>(stalled_until) - stood) / rate;
+      waits_.sleep_until(waits_.now() + seconds(quiet_since + left - now));
       return false;
     }
-    const auto due = std::chrono::nanoseconds((sample - rendered) * 1'000'000'000LL / rate);
-    waits_.sleep_until(
-        std::min(now + std::max<Clock::Duration>(due, quarter_buffer), seen_at + stall_bound));
+    const double due = anchored ? (static_cast<double>(sample) - at) / rate : 0.001;
+    waits_.sleep_until(waits_.now() + seconds(std::min(std::max(due, 0.001), quiet_since + bound - now)));
   }
 }
 

@@ -46,16 +46,16 @@ class SdlToneSink final : public ToneSink {
   // bound is kWakingStallSeconds, and the first tone is late rather than silent.
   static constexpr double kStallSeconds = 0.2;
   static constexpr double kWakingStallSeconds = 2.5;
-  // Samples the device is asked to take at a time, about 11 ms. The program's thread sees the
-  // sound only through the count of rendered samples, which moves a buffer at a time and runs up
-  // to a buffer ahead; a larger buffer would blur it past the slack a training's key poll has.
-  static constexpr int kWantedBufferSamples = 512;
-  // How long before its tone's last sample is handed over play() returns. A training polls a key
-  // for a tenth of a second after each character gap and then asks for the next character,
-  // which must start on the second tick boundary after the gap, as on the timer: asked before
-  // that boundary's rise has been rendered (at most two buffers and half an edge after a
-  // tenth of a second) but after the first one (at least a buffer before it).
-  static constexpr double kReturnLeadSeconds = 0.029;
+  // Samples the device is asked to take at a time while it runs, about 43 ms: few wake-ups for
+  // SDL's thread and the sound server. The program follows the device through the timestamps of
+  // its calls, not the count of samples it has taken, which moves a buffer at a time.
+  static constexpr int kWantedBufferSamples = 2048;
+  // How long before the device will ask for its tone's last sample play() returns. A training
+  // polls a key for a tenth of a second after each character gap and then asks for the next
+  // character, which must start on the second tick boundary after the gap, as on the timer:
+  // asked before that boundary's rise is due (within 3.8 ms of the tenth of a second, were
+  // this 0) but after the first one (at least 51 ms before it).
+  static constexpr double kReturnLeadSeconds = 0.02;
 
   // Makes a sink for the device SDL's own variables choose (SDL_AUDIODRIVER and the rest) and
   // opens it to learn that it works, waiting at most `probe_seconds`, then lets it rest. Always
@@ -104,6 +104,8 @@ class SdlToneSink final : public ToneSink {
   // Sleeps on `waits_` until `sample` has been rendered; false when the device stalled first,
   // after waiting out on the clock what was left of the time to `stalled_until`.
   bool wait_rendered(std::int64_t sample, std::int64_t stalled_until);
+  // How far ahead of where the device has asked a tone must be placed: its next call.
+  double look_ahead_samples() const;
   // Leaves a stalled stream to the device thread and goes on silently until the next activity.
   void abandon_stream(const char* why);
 
