@@ -503,10 +503,10 @@ Sending send_training(const std::string& label, const SoundServer* server, int b
       setenv(name.c_str(), value.c_str(), 1);
     }
     setenv("SDL_AUDIODRIVER", "pulseaudio", 1);
-    recorder = start_process({"parec", "-d", std::string(kSinkName) + ".monitor",
-                              "--format=float32le", "--channels=1", "--rate=48000",
-                              "--latency-msec=20"},
-                             server->environment(), recording);
+    recorder =
+        start_process({"parec", "-d", std::string(kSinkName) + ".monitor", "--format=float32le",
+                       "--channels=1", "--rate=48000", "--latency-msec=20"},
+                      server->environment(), recording);
     std::this_thread::sleep_for(300ms);
   } else {
     setenv("SDL_AUDIODRIVER", "disk", 1);
@@ -532,10 +532,11 @@ Sending send_training(const std::string& label, const SoundServer* server, int b
       sink->play(10, 10);
     }
   };
-  const Window server_window = measure(server != nullptr ? server->pid() : getpid(), 0, [&](auto d) {
-    sending.sink = measure(getpid(), 0, send).total;
-    (void)d;
-  });
+  const Window server_window =
+      measure(server != nullptr ? server->pid() : getpid(), 0, [&](auto d) {
+        sending.sink = measure(getpid(), 0, send).total;
+        (void)d;
+      });
   sending.server = server != nullptr ? server_window.total : Usage{};
   sink->rest();
   for (int i = 0; i < 200 && !sink->resting(); ++i) {
@@ -710,8 +711,8 @@ int run() {
     row(sent.label + ": server", sent.label.rfind("disk", 0) == 0 ? "-" : usage_text(sent.server),
         "at most cwcp's 4.6 %, 800/s");
     row(sent.label + ": sink's process", usage_text(sent.sink), "");
-    row(sent.label + ": ticks lost",
-        format("%.0f (%.0f tones found)", sent.ticks_lost, sent.found), "0");
+    row(sent.label + ": ticks lost", format("%.0f (%.0f tones found)", sent.ticks_lost, sent.found),
+        "0");
     row(sent.label + ": tones, gaps off their ticks", format("%.0f", sent.off_the_grid),
         "0 (1.5 samples)");
   }

@@ -16,8 +16,8 @@ namespace tavorin {
 // between samples. The envelope is the tone's own component, averaged over one whole cycle of
 // `pitch_hz` twice over (a triangle two cycles wide, which also cancels what an edge's slope
 // leaks from twice the pitch), so that it neither depends on the phase nor leans early or late.
-inline std::vector<std::pair<double, double>> half_amplitude_spans(const std::vector<float>& samples,
-                                                            int pitch_hz, int rate_hz) {
+inline std::vector<std::pair<double, double>> half_amplitude_spans(
+    const std::vector<float>& samples, int pitch_hz, int rate_hz) {
   const auto cycle = static_cast<std::size_t>(rate_hz / pitch_hz);
   // One box average of a complex signal: out[n] is the mean of in[n .. n + cycle).
   const auto box = [cycle](const std::vector<std::complex<double>>& in) {

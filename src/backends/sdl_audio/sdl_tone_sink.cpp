@@ -69,7 +69,7 @@ constexpr double kOutputLatencySeconds = 0.1;
 // How often the program's thread looks whether the device thread has done what was asked.
 constexpr auto kDeviceLook = std::chrono::milliseconds(5);
 // How long the sink's end waits for the device thread to close a device that still answers.
-constexpr auto kCloseAtEnd = std::chrono::milliseconds(60);
+constexpr auto kCloseAtEnd = std::chrono::milliseconds(20);
 
 // How much slower than the clock a device may run and still be followed, as a fraction.
 constexpr double kSlowestDevice = 5e-4;
@@ -79,8 +79,7 @@ constexpr double kCallJitterSeconds = 0.002;
 // The device's own timestamps: the callback runs on SDL's thread, where the program's clock
 // has no business; only differences of them are used, to set the program's waits.
 double monotonic_seconds() {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
-      .count();
+  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
 Clock::Duration seconds(double s) {
@@ -96,10 +95,10 @@ void fill(void* userdata, std::uint8_t* bytes, int length_bytes) {
   const double now = monotonic_seconds();
   std::lock_guard lock(stream.mutex);
   const double asked = static_cast<double>(stream.rendered) - now * stream.rate;
-  stream.anchor = stream.anchored ? std::max(asked, stream.anchor - kSlowestDevice *
-                                                                       (now - stream.last_call) *
-                                                                       stream.rate)
-                                  : asked;
+  stream.anchor =
+      stream.anchored
+          ? std::max(asked, stream.anchor - kSlowestDevice * (now - stream.last_call) * stream.rate)
+          : asked;
   stream.anchored = true;
   stream.last_call = now;
   stream.timeline->render(stream.rendered, out);
@@ -416,8 +415,8 @@ bool SdlToneSink::wait_rendered(std::int64_t sample, std::int64_t stalled_until)
     if (anchored && at >= static_cast<double>(sample)) {
       return true;
     }
-    const double bound =
-        std::max(rendered < woken ? kWakingStallSeconds : kStallSeconds, 4.0 * buffer_samples_ / rate);
+    const double bound = std::max(rendered < woken ? kWakingStallSeconds : kStallSeconds,
+                                  4.0 * buffer_samples_ / rate);
     const double quiet_since = anchored ? last_call : started;
     if (now - quiet_since >= bound) {
       const double stood = anchored ? anchor + last_call * rate + look_ahead_samples() : 0.0;
@@ -426,7 +425,8 @@ bool SdlToneSink::wait_rendered(std::int64_t sample, std::int64_t stalled_until)
       return false;
     }
     const double due = anchored ? (static_cast<double>(sample) - at) / rate : 0.001;
-    waits_.sleep_until(waits_.now() + seconds(std::min(std::max(due, 0.001), quiet_since + bound - now)));
+    waits_.sleep_until(waits_.now() +
+                       seconds(std::min(std::max(due, 0.001), quiet_since + bound - now)));
   }
 }
 

@@ -25,6 +25,9 @@ EM_ASYNC_JS(void, audio_rest, (), { await Module.page.audio.rest(); });
 EM_ASYNC_JS(int, audio_wake, (double timeout_ms),
             { return (await Module.page.audio.wake(timeout_ms)) ? 1 : 0; });
 
+// Starts resuming the context, as audio_wake does, without waiting for it.
+EM_JS(void, audio_wake_soon, (double timeout_ms), { Module.page.audio.wake(timeout_ms); });
+
 // The context's clock in frames.
 EM_JS(double, audio_position, (), { return Module.page.audio.position(); });
 
@@ -89,8 +92,15 @@ void WebToneSink::play(int pitch_hz, int duration_ticks) {
   if (!timeline_ || timeline_->sample_rate_hz() != rate) {
     timeline_.emplace(rate);
     audible_end_ = -1;
-    earliest = now_frame + static_cast<std::int64_t>(std::ceil(kWakeLeadSeconds * rate));
+    // The output has been waking since the key that woke it.
+    double wake_lead = kWakeLeadSeconds;
+    if (woken_at_) {
+      wake_lead -= std::chrono::duration<double>(waits_.now() - *woken_at_).count();
+    }
+    earliest =
+        std::max(earliest, now_frame + static_cast<std::int64_t>(std::ceil(wake_lead * rate)));
   }
+  woken_at_.reset();
   const TimelineTone tone = timeline_->add(pitch_hz, duration_ticks, earliest);
   if (tone.audible) {
     const std::int64_t length = tone.sound_end - tone.sound_begin;
@@ -117,6 +127,13 @@ void WebToneSink::rest() {
   timeline_.reset();
   audible_end_ = -1;
   audio_rest();
+}
+
+void WebToneSink::wake() {
+  woken_at_ = waits_.now();
+  if (audio_running_rate() <= 0) {
+    audio_wake_soon(kWakeTimeoutMs);
+  }
 }
 
 void WebToneSink::wait_for_frame(std::int64_t frame, int rate) {

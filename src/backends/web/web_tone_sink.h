@@ -20,16 +20,17 @@ namespace tavorin {
 // their timing on the page's clock without sound, as where no device opens.
 //
 // rest() suspends the context once the last tone has been heard, so that a page waiting in a
-// menu renders nothing and keeps no stream open to the sound server; the next play() resumes it.
-// As natively, every stream (the first tone after the context started or woke) begins with
-// kWakeLeadSeconds of silence before its first tick boundary: a waking output swallows that
-// silence, never the first element. The grid stays counted from the context's frame 0, whose
-// clock stands still while it rests. A context that does not wake leaves the tones silent, on the
-// page's clock, until a gesture starts it again.
+// menu renders nothing and keeps no stream open to the sound server; wake(), at the key that
+// ends the wait, resumes it without waiting, and the next play() waits for it if need be.
+// As natively, every stream (the first tone after the context started or woke) begins
+// kWakeLeadSeconds after the wake, or after the play() itself without one: a waking output
+// swallows that silence, never the first element. The grid stays counted from the context's frame
+// 0, whose clock stands still while it rests. A context that does not wake leaves the tones silent,
+// on the page's clock, until a gesture starts it again.
 class WebToneSink final : public ToneSink {
  public:
-  // Silence at the start of every stream, before its first tone's tick boundary.
-  static constexpr double kWakeLeadSeconds = 0.25;
+  // Silence at the start of every stream, counted from its wake, before its first tone's rise.
+  static constexpr double kWakeLeadSeconds = 0.1;
 
   // `waits` is the clock play() waits on (the page's, which keeps it answering); it must
   // outlive the sink.
@@ -43,6 +44,8 @@ class WebToneSink final : public ToneSink {
   // Returns once the last tone has been heard (at once when it ended long enough ago), with the
   // context suspended.
   void rest() override;
+  // Starts resuming a resting context, without waiting for it.
+  void wake() override;
 
  private:
   // Sleeps on `waits_` until the context's clock reaches `frame`, or the context no longer runs
@@ -56,6 +59,8 @@ class WebToneSink final : public ToneSink {
   // The end of the stream's last audible tone, or -1.
   std::int64_t audible_end_ = -1;
   std::vector<float> samples_;
+  // When the last wake() came, on `waits_`.
+  std::optional<Clock::Duration> woken_at_;
 };
 
 }  // namespace tavorin

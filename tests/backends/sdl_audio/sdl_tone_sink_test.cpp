@@ -20,8 +20,8 @@
 #include <vector>
 
 #include "backends/host/real_clock.h"
-#include "sound/tone_timeline.h"
 #include "sound/tone_spans.h"
+#include "sound/tone_timeline.h"
 
 namespace tavorin {
 namespace {
