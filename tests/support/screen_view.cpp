@@ -7,7 +7,8 @@ namespace tavorin::testing {
 std::string cells_text(const CellGrid& cells, int row, int first, int last) {
   std::string out;
   for (int column = first; column <= last; ++column) {
-    append_utf8(out, cp850_to_unicode(cells[static_cast<std::size_t>(row * kScreenColumns + column)].ch));
+    append_utf8(
+        out, cp850_to_unicode(cells[static_cast<std::size_t>(row * kScreenColumns + column)].ch));
   }
   return out;
 }

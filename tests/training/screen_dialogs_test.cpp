@@ -79,10 +79,7 @@ TEST(ScreenDialogs, EachDialogIsRecognisedAsItselfOnly) {
        [](ProgramState& state) { CW_STUDY(state, 1); },
        {"-", "-", "exercise", "exercise + stop Exercicio Nº 01",
         "exercise + results: Precisa estudar mais", "-"}},
-      {"the exit question",
-       {key::kEsc},
-       [](ProgramState& state) { SAIR(state); },
-       {"exit"}},
+      {"the exit question", {key::kEsc}, [](ProgramState& state) { SAIR(state); }, {"exit"}},
   };
   for (const Case& c : cases) {
     testing::MainScreen m;
