@@ -490,11 +490,17 @@ test('the site installs as an app and, once loaded, starts again without a netwo
   }
 });
 
-// `node run_tests.mjs <words>...` runs only the tests whose names hold one of the words.
+// `node run_tests.mjs <words>...` runs only the tests whose names hold one of the words;
+// `node run_tests.mjs --list` lists the names.
 function chosenTests() {
   const wanted = process.argv.slice(2);
   if (wanted.length === 0) {
     return tests;
+  }
+  if (wanted.length === 1 && wanted[0] === '--list') {
+    console.log(tests.map(({ name }) => name).join('\n'));
+    fs.rmSync(kScratch, { recursive: true, force: true });
+    process.exit(0);
   }
   const chosen = tests.filter(({ name }) => wanted.some((part) => name.includes(part)));
   if (chosen.length === 0) {
