@@ -19,7 +19,9 @@ int main(int argc, char** argv) {
   std::ofstream out(argv[1]);
   out << "{\"codePage\": 850, \"toUnicode\": [";
   for (std::size_t byte = 0; byte < tavorin::kCp850ToUnicode.size(); ++byte) {
-    out << (byte == 0 ? "" : byte % 16 == 0 ? ",\n  " : ", ")
+    out << (byte == 0        ? ""
+            : byte % 16 == 0 ? ",\n  "
+                             : ", ")
         << static_cast<unsigned long>(tavorin::kCp850ToUnicode[byte]);
   }
   out << "]}\n";
