@@ -104,9 +104,10 @@ install: deps
 	cmake --install build/release
 
 # The Debian package, tavorin_<version>_<arch>.deb in build/deb/, built by dpkg-buildpackage from
-# a copy of the source there so that the tree stays clean.
+# a copy of the source there so that the tree stays clean. The package's own make takes its jobs
+# from JOBS alone, not from the flags this make was started with (`make -j8`).
 deb: deps
-	JOBS=$(JOBS) scripts/build-deb.sh
+	MAKEFLAGS= JOBS=$(JOBS) scripts/build-deb.sh
 
 # Builds the package and checks it with lintian (about a minute; part of `make test`).
 test-package: deb
