@@ -14,11 +14,11 @@
 #include <string>
 #include <string_view>
 
+#include "backends/host/real_clock.h"
+#include "backends/terminal/terminal_backend.h"
 #include "console/console.h"
 #include "platform/cp850.h"
-#include "backends/host/real_clock.h"
 #include "platform/key_codes.h"
-#include "backends/terminal/terminal_backend.h"
 
 namespace tavorin {
 namespace {
@@ -153,7 +153,7 @@ int main() {
   tavorin::RealClock clock;
   tavorin::Opened<tavorin::TerminalBackend> opened = tavorin::TerminalBackend::open(clock);
   if (!opened) {
-    std::fprintf(stderr, "%s\n", opened.error().c_str());
+    std::fprintf(stderr, "%s\n", opened.student_line().c_str());
     return 1;
   }
   const std::unique_ptr<tavorin::TerminalBackend> terminal = opened.take();
