@@ -20,7 +20,7 @@ using std::chrono::milliseconds;
 TEST(KeyQueue, KeepsKeysInOrderAndDropsThoseThatComeWhenFull) {
   struct Case {
     const char* name;
-    int pushed;  // keys 1, 2, ... pushed in a row
+    int pushed;          // keys 1, 2, ... pushed in a row
     int popped_between;  // taken after the first 15, before the rest is pushed
     std::vector<int> expected;
   };
