@@ -819,8 +819,8 @@ Clock::Duration TerminalBackend::now() const {
   return session_->clock.now();
 }
 
-// Meanwhile keys are decoded as they come, so that an Esc typed during a tone stays apart from
-// the key after it; a resize repaints; a stop request throws QuitProgram.
+// Keys are decoded in every wait, as they come, so that an Esc typed during a tone stays apart
+// from the key after it; a resize repaints; a stop request throws QuitProgram.
 void TerminalBackend::take_events() {
   session_->handle_signals();
   session_->gather_keys(keys());

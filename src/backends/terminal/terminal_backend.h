@@ -5,7 +5,7 @@
 //
 //   RealClock real_clock;
 //   Opened<TerminalBackend> terminal = TerminalBackend::open(real_clock);
-//   if (!terminal) { print terminal.error() and stop; }
+//   if (!terminal) { print terminal.student_line(), log terminal.error() and stop; }
 //   Console console(*terminal, *terminal, terminal->clock(), tones);  // tones on clock() too
 //   try {
 //     run the program on `console`;
