@@ -542,7 +542,7 @@ Sending send_training(const std::string& label, const SoundServer* server, int b
   for (int i = 0; i < 200 && !sink->resting(); ++i) {
     std::this_thread::sleep_for(10ms);
   }
-  sink = Opened<SdlToneSink>::failed("done");
+  sink.take().reset();
   if (recorder > 0) {
     std::this_thread::sleep_for(300ms);
     stop_process(recorder, SIGINT);

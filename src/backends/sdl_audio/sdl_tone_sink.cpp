@@ -229,7 +229,7 @@ Opened<SdlToneSink> SdlToneSink::open(Clock& waits, int buffer_samples) {
   std::string error;
   std::unique_ptr<SdlToneSink> sink = make(waits, error, 2.0, buffer_samples);
   if (!error.empty()) {
-    return Opened<SdlToneSink>::failed(error);
+    return Opened<SdlToneSink>::failed("Sem som: nenhum dispositivo de áudio abriu.", error);
   }
   // Settled before the sink is handed over: the device closed again, its subsystem let go.
   const auto deadline = waits.now() + seconds(1.0);
