@@ -13,6 +13,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -25,6 +26,7 @@
 #include <fstream>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -471,6 +473,185 @@ FirstElement first_element(const std::string& recording_path) {
   return element;
 }
 
+// --- From a key to the first tone ---------------------------------------------------------------
+
+// The null sink's monitor read as it plays, each block stamped when it comes: a sample was
+// played at most the block's length of samples after it before the block's stamp (parec asks
+// for 10 ms blocks), so the time a tone began is known to about 10 ms.
+class TimedRecorder {
+ public:
+  TimedRecorder(const SoundServer& server, const std::string& fifo) {
+    mkfifo(fifo.c_str(), 0600);
+    pid_ = start_process({"parec", "-d", std::string(kSinkName) + ".monitor", "--format=float32le",
+                          "--channels=1", "--rate=48000", "--latency-msec=10"},
+                         server.environment(), fifo);
+    reader_ = std::thread([this, fifo] {
+      const int fd = open(fifo.c_str(), O_RDONLY);
+      std::vector<char> block(4096);
+      std::size_t pending = 0;
+      for (;;) {
+        const ssize_t got = read(fd, block.data() + pending, block.size() - pending);
+        if (got <= 0) {
+          break;
+        }
+        const auto now = std::chrono::steady_clock::now();
+        pending += static_cast<std::size_t>(got);
+        const std::size_t whole = pending / sizeof(float);
+        std::lock_guard lock(mutex_);
+        const std::size_t first = samples_.size();
+        samples_.resize(first + whole);
+        std::memcpy(samples_.data() + first, block.data(), whole * sizeof(float));
+        std::memmove(block.data(), block.data() + whole * sizeof(float),
+                     pending - whole * sizeof(float));
+        pending -= whole * sizeof(float);
+        stamps_.emplace_back(samples_.size(), now);
+      }
+      close(fd);
+    });
+  }
+  ~TimedRecorder() {
+    stop_process(pid_, SIGINT);
+    reader_.join();
+  }
+
+  // How long after `key` the first tone that began after it began, in ms; none when none did.
+  std::optional<double> first_tone_after(std::chrono::steady_clock::time_point key) {
+    std::lock_guard lock(mutex_);
+    for (const auto& [rise, fall] : half_amplitude_spans(samples_, kPitchHz, kRateHz)) {
+      static_cast<void>(fall);
+      const auto played = played_at(rise);
+      if (played > key) {
+        return std::chrono::duration<double, std::milli>(played - key).count();
+      }
+    }
+    return std::nullopt;
+  }
+
+ private:
+  // The earliest stamp of a block holding `sample`, less the samples after it in that block.
+  std::chrono::steady_clock::time_point played_at(double sample) const {
+    for (const auto& [end, stamp] : stamps_) {
+      if (static_cast<double>(end) > sample) {
+        return stamp -
+               std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                   std::chrono::duration<double>((static_cast<double>(end) - sample) / kRateHz));
+      }
+    }
+    return std::chrono::steady_clock::time_point::max();
+  }
+
+  pid_t pid_ = -1;
+  std::thread reader_;
+  std::mutex mutex_;
+  std::vector<float> samples_;
+  std::vector<std::pair<std::size_t, std::chrono::steady_clock::time_point>> stamps_;
+};
+
+struct FirstTone {
+  const char* what;
+  const char* goal;
+  std::vector<double> ms;
+};
+
+// One run through the cases, each measured from the key that starts it.
+void first_tones(const SoundServer& server, const std::string& state_folder,
+                 std::vector<FirstTone>& cases) {
+  auto session = start_program(server, state_folder);
+  if (!reach_main_menu(*session)) {
+    return;
+  }
+  TimedRecorder recorder(server, state_folder + "/monitor.fifo");
+  session->pump_for(3s);  // past the rest: the device closed
+  const auto measure_key = [&](std::size_t which, auto&& press) {
+    const auto key = std::chrono::steady_clock::now();
+    press();
+    session->pump_for(1500ms);
+    if (const auto ms = recorder.first_tone_after(key)) {
+      cases[which].ms.push_back(*ms);
+    }
+  };
+  session->send("1");
+  session->wait_for_text("Exercicios", 5s);
+  session->pump_for(500ms);
+  session->press(PtySession::Key::kEnter);
+  session->wait_for_text("Quantas vezes deseja que se repita?", 5s);
+  session->pump_for(500ms);
+  session->send("5");
+  measure_key(0, [&] { session->send("\r"); });
+  session->press(PtySession::Key::kEscape);
+  session->wait_for_text("Deseja realmente terminar o TREINAMENTO?", 10s);
+  session->pump_for(1s);
+  measure_key(1, [&] { session->send("n"); });
+  session->press(PtySession::Key::kEscape);
+  session->wait_for_text("Deseja realmente terminar o TREINAMENTO?", 10s);
+  session->pump_for(3s);
+  measure_key(2, [&] { session->send("n"); });
+  session->press(PtySession::Key::kEscape);
+  session->wait_for_text("Deseja realmente terminar o TREINAMENTO?", 10s);
+  session->pump_for(300ms);
+  session->send("s");
+  session->wait_for_text("Letras:  A E I O U T M", 5s);
+  session->pump_for(3s);
+  session->send("1");
+  session->wait_for_text("Exercicios", 5s);
+  session->pump_for(500ms);
+  session->press(PtySession::Key::kDown);
+  session->pump_for(500ms);
+  measure_key(3, [&] { session->press(PtySession::Key::kEnter); });
+  ::kill(session->pid(), SIGTERM);
+  session->wait_exit(5s);
+}
+
+// The sink in this process against the same sink monitor: the first tone after a key, with the
+// device woken by the key and the tone asked for a tenth of a second later (a training's poll),
+// and with the device running and the tone asked for at once (a stop dialog answered).
+struct WakeLatency {
+  int buffer = 0;
+  std::vector<double> woken;    // from the poll's end
+  std::vector<double> running;  // from the key
+};
+
+WakeLatency wake_latency(const SoundServer& server, int buffer, const std::string& fifo) {
+  WakeLatency latency;
+  latency.buffer = buffer;
+  for (const auto& [name, value] : server.environment()) {
+    setenv(name.c_str(), value.c_str(), 1);
+  }
+  setenv("SDL_AUDIODRIVER", "pulseaudio", 1);
+  TimedRecorder recorder(server, fifo);
+  RealClock clock;
+  Opened<SdlToneSink> sink = SdlToneSink::open(clock, buffer);
+  if (!sink) {
+    return latency;
+  }
+  for (int i = 0; i < 3; ++i) {
+    std::this_thread::sleep_for(3s);
+    auto key = std::chrono::steady_clock::now();
+    sink->wake();
+    clock.sleep_until(clock.now() + 100ms);
+    sink->play(kPitchHz, 1);
+    sink->play(10, 10);
+    std::this_thread::sleep_for(1s);
+    if (const auto ms = recorder.first_tone_after(key)) {
+      latency.woken.push_back(*ms - 100);
+    }
+    key = std::chrono::steady_clock::now();
+    sink->wake();
+    sink->play(kPitchHz, 1);
+    sink->play(10, 10);
+    std::this_thread::sleep_for(1s);
+    if (const auto ms = recorder.first_tone_after(key)) {
+      latency.running.push_back(*ms);
+    }
+    sink->rest();
+  }
+  sink.take().reset();
+  unsetenv("SDL_AUDIODRIVER");
+  std::sort(latency.woken.begin(), latency.woken.end());
+  std::sort(latency.running.begin(), latency.running.end());
+  return latency;
+}
+
 // --- Sending, side by side ----------------------------------------------------------------------
 
 // Lesson 1's training at speed 12 sent through the sink in this process, as the training loop
@@ -558,14 +739,19 @@ Sending send_training(const std::string& label, const SoundServer* server, int b
   sending.found = static_cast<int>(spans.size());
   const double tick = rate * 65536.0 / 1193182.0;
   const auto off = [&](double length, int ticks) { return std::abs(length - ticks * tick) > 1.5; };
+  // Each tone is a dot or a dash by its length, so that a tone lost at the start (a device
+  // slow to open) shifts nothing.
+  const auto ticks_of = [&](double length) { return static_cast<int>(std::lround(length / tick)); };
   for (std::size_t i = 0; i < spans.size(); ++i) {
-    const bool dot = i % 2 == 0;
-    sending.off_the_grid += off(spans[i].second - spans[i].first, dot ? 1 : 4) ? 1 : 0;
+    const double length = spans[i].second - spans[i].first;
+    const bool dot = ticks_of(length) <= 2;
+    sending.off_the_grid += off(length, dot ? 1 : 4) ? 1 : 0;
     if (i > 0) {
       const double gap = spans[i].first - spans[i - 1].second;
-      sending.off_the_grid += off(gap, dot ? 24 : 3) ? 1 : 0;
-      if (dot) {
-        sending.ticks_lost += static_cast<int>(std::lround(gap / tick)) - 24;
+      const bool after_dot = ticks_of(spans[i - 1].second - spans[i - 1].first) <= 2;
+      sending.off_the_grid += off(gap, after_dot ? 3 : 24) ? 1 : 0;
+      if (!after_dot) {
+        sending.ticks_lost += ticks_of(gap) - 24;
       }
     }
   }
@@ -674,9 +860,23 @@ int run() {
     }
   }
   std::sort(exits.begin(), exits.end());
+  std::vector<FirstTone> tones = {
+      {"count's Enter to the training's first tone", "100-155 ms", {}},
+      {"\"n\" a second into a stop dialog", "at most 55 ms", {}},
+      {"\"n\" three seconds into a stop dialog", "at most 55 ms", {}},
+      {"Enter on Exercicios to the first question", "250-305 ms", {}},
+  };
+  for (int i = 0; i < 3; ++i) {
+    first_tones(*server, state_folder, tones);
+  }
+  std::vector<WakeLatency> latencies;
+  for (const int buffer : {512, 1024, 2048}) {
+    latencies.push_back(
+        wake_latency(*server, buffer, state_folder + format("/latency-%.0f.fifo", buffer)));
+  }
   const int repetitions = repetitions_wanted();
   std::vector<Sending> sendings;
-  for (const int buffer : {512, SdlToneSink::kWantedBufferSamples}) {
+  for (const int buffer : {512, 1024, 2048}) {
     sendings.push_back(send_training(format("PulseAudio, %.0f-sample buffer", buffer), server.get(),
                                      buffer, state_folder + format("/sent-%.0f.raw", buffer),
                                      repetitions));
@@ -705,6 +905,25 @@ int run() {
       std::string(idle_server_suspended ? "yes" : "no") + " / " +
           (suspended_while_waiting ? "yes" : "no"),
       "yes / yes");
+  std::printf("From the key to the first tone, on the sink's monitor (lowest-highest of 3):\n");
+  for (FirstTone& tone : tones) {
+    std::sort(tone.ms.begin(), tone.ms.end());
+    row(tone.what,
+        tone.ms.empty() ? std::string("not measured")
+                        : format("%.0f-", tone.ms.front()) + format("%.0f ms", tone.ms.back()),
+        tone.goal);
+  }
+  std::printf("The sink in this process, from the key to the first tone (lowest-highest of 3):\n");
+  const auto range = [](const std::vector<double>& ms) {
+    return ms.empty() ? std::string("not measured")
+                      : format("%.0f-", ms.front()) + format("%.0f ms", ms.back());
+  };
+  for (const WakeLatency& latency : latencies) {
+    row(format("%.0f samples: woken by the key, after a 0.1 s poll", latency.buffer),
+        range(latency.woken), "at most 55 ms after the poll");
+    row(format("%.0f samples: running, asked at once", latency.buffer), range(latency.running),
+        "at most 55 ms");
+  }
   std::printf("Sending lesson 1's training at speed 12 from this process, %d repetitions:\n",
               repetitions);
   for (const Sending& sent : sendings) {

@@ -60,7 +60,7 @@ std::int64_t ToneTimeline::first_tick_from(std::int64_t sample) const {
 TimelineTone ToneTimeline::add(int pitch_hz, int duration_ticks, std::int64_t earliest_sample) {
   const int ticks = std::max(duration_ticks, 1);
   const std::int64_t tick =
-      first_tick_from(std::max(end_sample_ + 1, earliest_sample + half_ramp_samples()));
+      first_tick_from(std::max(end_sample_ + 1, earliest_sample + half_ramp_samples()) - origin_);
   TimelineTone tone;
   tone.start_tick = tick;
   tone.duration_ticks = ticks;
@@ -69,13 +69,17 @@ TimelineTone ToneTimeline::add(int pitch_hz, int duration_ticks, std::int64_t ea
   // audible pitch, where the speaker would have given an inaudible one.
   tone.audible =
       pitch_hz >= kLowestAudibleHz && static_cast<std::int64_t>(pitch_hz) * 2 < sample_rate_hz_;
-  tone.start_sample = tick_boundary(tick);
-  tone.end_sample = tick_boundary(tick + ticks);
+  tone.start_sample = origin_ + tick_boundary(tick);
+  tone.end_sample = origin_ + tick_boundary(tick + ticks);
   tone.sound_begin = tone.start_sample - half_ramp_samples();
   tone.sound_end = tone.end_sample + half_ramp_samples() + 1;
   tones_.push_back(tone);
   end_sample_ = tone.end_sample;
   return tone;
+}
+
+void ToneTimeline::restart_grid(std::int64_t earliest_sample) {
+  origin_ = std::max(end_sample_ + 1, earliest_sample + half_ramp_samples());
 }
 
 void ToneTimeline::render(std::int64_t position, std::span<float> out) const {

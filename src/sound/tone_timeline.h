@@ -47,7 +47,8 @@ class ToneTimeline {
   // Samples of a rise before its tone's start boundary (and of a fall after its end).
   int half_ramp_samples() const { return ramp_samples_ / 2; }
 
-  // The sample on which tick `tick` begins: round(tick * rate * 65536 / 1193182).
+  // The sample on which tick `tick` begins: round(tick * rate * 65536 / 1193182), on the grid
+  // from sample 0 (a restarted grid is this one shifted).
   std::int64_t tick_boundary(std::int64_t tick) const;
   // The first tick whose boundary is at or after `sample`.
   std::int64_t first_tick_from(std::int64_t sample) const;
@@ -57,6 +58,12 @@ class ToneTimeline {
   // late enough that its rise begins at or after `earliest_sample`, the first sample not yet
   // handed to the device. A duration below one tick counts as one. Returns the placement.
   TimelineTone add(int pitch_hz, int duration_ticks, std::int64_t earliest_sample);
+
+  // Starts the tick grid anew where a tone whose rise begins at `earliest_sample` would start,
+  // so that the next tone starts there: for the first tone after a wait of the student's, whose
+  // phase against the timer no rhythm fixes (any phase is one the timer could have had). Later
+  // tones count their ticks from there; the previous ones keep their samples.
+  void restart_grid(std::int64_t earliest_sample);
 
   // Writes samples [position, position + out.size()) of the schedule: tones where placed,
   // silence elsewhere. The same sample always renders the same value whatever the block size.
@@ -80,6 +87,7 @@ class ToneTimeline {
   std::vector<float> rise_;
   std::deque<TimelineTone> tones_;
   std::int64_t end_sample_ = -1;
+  std::int64_t origin_ = 0;  // the sample of the grid's tick 0
 };
 
 }  // namespace tavorin

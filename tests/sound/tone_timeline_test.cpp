@@ -331,5 +331,25 @@ TEST(ToneTimeline, ALateRequestStartsOnTheFirstBoundaryWhoseRiseIsNotYetRendered
   EXPECT_EQ(timeline.end_sample(), timeline.tick_boundary(10));
 }
 
+// After a wait of the student's the grid starts where the next tone can: that tone's rise begins
+// on the first sample asked for, and the tones after it keep their ticks on the new grid.
+TEST(ToneTimeline, ARestartedGridStartsTheNextToneAtOnce) {
+  for (const int rate : {44100, 48000}) {
+    ToneTimeline timeline(rate);
+    timeline.add(1000, 2, 0);
+    const std::int64_t earliest = timeline.end_sample() + 12'345;
+    timeline.restart_grid(earliest);
+    const TimelineTone first = timeline.add(1000, 1, earliest);
+    EXPECT_EQ(first.sound_begin, earliest) << rate;
+    EXPECT_EQ(first.start_tick, 0) << rate;
+    const TimelineTone gap = timeline.add(10, 1, earliest);
+    EXPECT_EQ(gap.start_tick, 2) << rate;
+    EXPECT_EQ(gap.start_sample, first.start_sample + timeline.tick_boundary(2)) << rate;
+    EXPECT_EQ(gap.end_sample - first.end_sample,
+              timeline.tick_boundary(3) - timeline.tick_boundary(1))
+        << rate;
+  }
+}
+
 }  // namespace
 }  // namespace tavorin

@@ -195,6 +195,9 @@ void run_device_thread(const std::shared_ptr<SdlToneSink::Shared>& shared) {
   }
   shared->done = true;
   shared->changed.notify_all();
+  lock.unlock();
+  // SDL keeps per-thread state (its error text) for threads it did not make until told.
+  SDL_TLSCleanup();
 }
 
 }  // namespace
@@ -213,7 +216,7 @@ std::unique_ptr<SdlToneSink> SdlToneSink::make(Clock& waits, std::string& error,
   SDL_SetHint(SDL_HINT_AUDIO_DEVICE_STREAM_NAME, "Morse");
   std::unique_ptr<SdlToneSink> sink(new SdlToneSink(waits, buffer_samples));
   error.clear();
-  sink->wake();
+  sink->ask_for_device();
   if (sink->await_stream(sink->asked_at_, probe_seconds) == nullptr) {
     std::lock_guard lock(sink->shared_->mutex);
     error = sink->shared_->opens_tried > 0 ? sink->shared_->error
@@ -263,9 +266,16 @@ bool SdlToneSink::resting() const {
 
 void SdlToneSink::wake() {
   silent_ = false;
-  if (stream_ != nullptr) {
+  restart_grid_ = true;
+  // A device that was lost is tried again by the next tone, not by every key of a menu: each try
+  // of a missing device costs the sound libraries' start and their complaints in the log.
+  if (stream_ != nullptr || lost_) {
     return;
   }
+  ask_for_device();
+}
+
+void SdlToneSink::ask_for_device() {
   std::lock_guard lock(shared_->mutex);
   if (!shared_->want_open) {
     shared_->want_open = true;
@@ -301,7 +311,7 @@ SdlToneSink::Stream* SdlToneSink::await_stream(Clock::Duration asked_at, double 
 
 void SdlToneSink::play(int pitch_hz, int duration_ticks) {
   if (stream_ == nullptr && !silent_) {
-    wake();
+    ask_for_device();
     stream_ = await_stream(asked_at_, kOpenWaitSeconds);
     if (stream_ != nullptr) {
       audible_end_ = -1;
@@ -343,6 +353,12 @@ void SdlToneSink::play(int pitch_hz, int duration_ticks) {
       earliest = std::max(earliest, static_cast<std::int64_t>(std::ceil(
                                         stream_->anchor + monotonic_seconds() * sample_rate_hz_ +
                                         look_ahead_samples())));
+    }
+    if (restart_grid_) {
+      // The first tone after the student's key starts as soon as it can: the tick of alignment
+      // the timer would have added is the sound's own latency.
+      stream_->timeline->restart_grid(earliest);
+      restart_grid_ = false;
     }
     tone = stream_->timeline->add(pitch_hz, duration_ticks, earliest);
   }

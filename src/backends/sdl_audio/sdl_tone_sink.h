@@ -37,19 +37,24 @@ class SdlToneSink final : public ToneSink {
  public:
   // Silence at the start of every stream, before its first tone's rise.
   static constexpr double kWakeLeadSeconds = 0.06;
-  // How long a play() waits for a device it asked for before sounding its tone silently; the
-  // device thread goes on opening, and later tones use the device once it runs.
-  static constexpr double kOpenWaitSeconds = 0.25;
+  // How long after it was asked for (at the key, or by the tone itself) a play() waits for the
+  // device before sounding its tone silently; the device thread goes on opening, and later tones
+  // use the device once it runs. A busy sound server takes a few hundred milliseconds to open a
+  // stream now and then: a first tone late is the lesser fault than one not heard.
+  static constexpr double kOpenWaitSeconds = 1.0;
   // A device that renders nothing for this long (and at least four of its buffers) is taken as
   // stalled. While a new stream has not yet played its lead the server may still be waking its
   // output, which takes PulseAudio's null sink most of a second after a suspension: then the
   // bound is kWakingStallSeconds, and the first tone is late rather than silent.
   static constexpr double kStallSeconds = 0.2;
   static constexpr double kWakingStallSeconds = 2.5;
-  // Samples the device is asked to take at a time while it runs, about 43 ms: few wake-ups for
-  // SDL's thread and the sound server. The program follows the device through the timestamps of
-  // its calls, not the count of samples it has taken, which moves a buffer at a time.
-  static constexpr int kWantedBufferSamples = 2048;
+  // Samples the device is asked to take at a time while it runs, about 21 ms. Larger buffers
+  // wake SDL's thread and the sound server less often, but each tone must be placed a buffer
+  // ahead of where the device has asked, and the server holds about a buffer more: a first tone
+  // comes two buffers after the key that asked for it. 1024 keeps that within the tick the timer
+  // allowed, at half the server's work of 512. The program follows the device by the timestamps
+  // of its calls, not by the count of samples it has taken, which moves a buffer at a time.
+  static constexpr int kWantedBufferSamples = 1024;
   // How long before the device will ask for its tone's last sample play() returns. A training
   // polls a key for a tenth of a second after each character gap and then asks for the next
   // character, which must start on the second tick boundary after the gap, as on the timer:
@@ -83,7 +88,8 @@ class SdlToneSink final : public ToneSink {
 
   // Once the last tone has been heard, lets the device close (on the device thread).
   void rest() override;
-  // Starts opening the device, unless it is open, and lets this activity try the device again.
+  // Starts opening the device, unless it is open, and lets this activity try the device again
+  // (a device lost is tried by the activity's first tone).
   void wake() override;
 
   // True while no device is open nor opening.
@@ -98,6 +104,8 @@ class SdlToneSink final : public ToneSink {
  private:
   SdlToneSink(Clock& waits, int buffer_samples);
 
+  // Asks the device thread for a device, unless it was asked already; notes when.
+  void ask_for_device();
   // Waits on the clock until the device thread has opened a device asked for at `asked_at` or
   // failed to, at most until `asked_at + seconds`; the stream, or none.
   Stream* await_stream(Clock::Duration asked_at, double seconds);
@@ -119,6 +127,8 @@ class SdlToneSink final : public ToneSink {
   bool silent_ = false;
   // Sound was lost (said in the log) and has not come back yet.
   bool lost_ = false;
+  // The next tone follows a key of the student's, not the previous tone: its grid starts anew.
+  bool restart_grid_ = false;
   // When the device was last asked for.
   Clock::Duration asked_at_{};
   // Written by play() only: the end of the last audible tone of this stream, or -1.
