@@ -6,8 +6,12 @@
 //  - the key clicks of a dot, from the rendered samples;
 //  - the bytes and write() calls that one menu-bar move sends to the terminal (under strace);
 //  - the time from the exit confirmation to the process gone;
-//  - the first element sounded after the wait, recorded from the null sink's monitor.
-// TAVORIN_BENCH_IDLE_SECONDS sets the length of each waiting window (20 s unless given).
+//  - the first element sounded after the wait, recorded from the null sink's monitor;
+//  - from a key to the first tone, for the program and for the sink at three buffer sizes;
+//  - the server's and the sender's work while a training is sent, and the ticks it lost.
+// TAVORIN_BENCH_IDLE_SECONDS sets the length of each waiting window (20 s unless given),
+// TAVORIN_BENCH_REPETITIONS the repetitions of each training sent (20), and
+// TAVORIN_BENCH_KEEP keeps the state folder (the program's log, the recordings).
 
 #include <dirent.h>
 #include <fcntl.h>

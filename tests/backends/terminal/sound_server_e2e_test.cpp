@@ -110,6 +110,10 @@ TEST_F(SoundServerE2e, AFrozenServerHoldsNothing) {
   start_program();
   ASSERT_NO_FATAL_FAILURE(open_lesson_two());
 
+  // The first stream of a sink that has been idle may wait for the sink's next block (up to
+  // two seconds for PulseAudio's null sink): the pace is measured on the second training.
+  ASSERT_NO_FATAL_FAILURE(start_training());
+  training_ends(std::chrono::steady_clock::now());
   auto started = std::chrono::steady_clock::now();
   ASSERT_NO_FATAL_FAILURE(start_training());
   const Seconds with_sound = training_ends(started);
@@ -119,7 +123,7 @@ TEST_F(SoundServerE2e, AFrozenServerHoldsNothing) {
   session().pump_for(400ms);  // B's first dash is sounding
   server_.freeze();
   const Seconds frozen = training_ends(started);
-  EXPECT_NEAR(frozen.count(), with_sound.count(), 0.3);
+  EXPECT_NEAR(frozen.count(), with_sound.count(), 0.3) << log_text();
   EXPECT_NE(log_text().find("stopped taking samples"), std::string::npos) << log_text();
 
   ASSERT_NO_FATAL_FAILURE(start_training());
