@@ -79,8 +79,8 @@ void ScreenMeaning::say(std::string_view line, const ScreenRegion& about,
   if (marks_.size() >= kMarksKept) {
     marks_.erase(marks_.begin());
   }
-  marks_.push_back(Mark{std::string(line), about, options.focus, options.lit,
-                        std::string(options.spells), {}});
+  marks_.push_back(
+      Mark{std::string(line), about, options.focus, options.lit, std::string(options.spells), {}});
   const std::string_view announced = options.announcement.value_or(line);
   if (!announced.empty()) {
     pending_.push_back(Pending{std::string(announced), options.title});
