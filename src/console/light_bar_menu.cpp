@@ -83,11 +83,14 @@ int LightBarMenu::run(int initial) {
 
   const CursorShape shape = console_.set_cursor(CursorShape::kOff);
   auto move_to = [&](std::size_t next) {
+    const bool moved = next != current;
     draw(current, false);
     current = next;
     draw(current, true);
     show_message(current);
-    say_lit(current);
+    if (moved) {
+      say_lit(current);
+    }
   };
   draw(current, true);
   show_message(current);
