@@ -28,16 +28,19 @@
 namespace {
 
 constexpr const char* kUsage =
-    "Uso: tavorin [--window]\n"
+    "Uso: tavorin [--window] [--leitor-de-tela]\n"
     "Curso de telegrafia (código Morse) para radioamadores.\n"
-    "  --window   abre o Tavorin numa janela própria\n"
-    "  --help     mostra esta ajuda\n"
-    "  --version  mostra a versão\n";
+    "  --window          abre o Tavorin numa janela própria\n"
+    "  --leitor-de-tela  letras grandes e palavras como texto, e o que a tela diz na\n"
+    "                    linha de mensagens, para um leitor de tela (Orca, BRLTTY)\n"
+    "  --help            mostra esta ajuda\n"
+    "  --version         mostra a versão\n";
 
 // What the command line asks for: a run (in the window or not), or an exit with `status`
 // once the help or version is printed or an unknown option reported.
 struct Options {
   bool want_window = false;
+  bool screen_reader = false;
   std::optional<int> exit_status;
 };
 
@@ -47,6 +50,8 @@ Options read_options(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--window") == 0) {
       options.want_window = true;
+    } else if (std::strcmp(argv[i], "--leitor-de-tela") == 0) {
+      options.screen_reader = true;
     } else if (std::strcmp(argv[i], "--help") == 0) {
       std::fputs(kUsage, stdout);
       options.exit_status = 0;
@@ -141,9 +146,10 @@ std::vector<std::string> start_notices(bool sound, const std::string& log_path) 
 }
 
 // The program on the console the backends make, until the student leaves it.
-int run(const Screen& screen, const Sound& sound, const std::string& log_path) {
+int run(const Screen& screen, const Sound& sound, const std::string& log_path, bool screen_reader) {
   using namespace tavorin;
   Console console(*screen.display, *screen.keys, *screen.clock, *sound.tones);
+  console.meaning().set_reader(screen_reader);
   ProgramState state(console);
   state.start_notices = start_notices(sound.device != nullptr, log_path);
   detect_video_adapter(state);
@@ -183,5 +189,5 @@ int main(int argc, char** argv) {
     return 1;
   }
   const std::unique_ptr<Sound> sound = open_sound(*screen->clock);
-  return run(*screen, *sound, log_path);
+  return run(*screen, *sound, log_path, options.screen_reader);
 }

@@ -120,10 +120,14 @@ TEST(ScreenMeaning, FieldSaysItsQuestionAndThenWhatIsTyped) {
     std::string line;
   };
   const Case cases[] = {
-      {{}, {'1', '5', key::kEnter}, {"Qual a tonalidade desejada: 1000", "1", "15"},
+      {{},
+       {'1', '5', key::kEnter},
+       {"Qual a tonalidade desejada: 1000", "1", "15"},
        "Qual a tonalidade desejada: 15"},
-      {"Quantas vezes?", {key::kDelete, key::kDelete, key::kDelete, key::kDelete, key::kEsc},
-       {"Quantas vezes? 1000", "000", "00", "0", "vazio"}, "Quantas vezes?"},
+      {"Quantas vezes?",
+       {key::kDelete, key::kDelete, key::kDelete, key::kDelete, key::kEsc},
+       {"Quantas vezes? 1000", "000", "00", "0", "vazio"},
+       "Quantas vezes?"},
   };
   for (const Case& c : cases) {
     HeadlessConsole h;
@@ -151,15 +155,15 @@ TEST(ScreenText, ReaderRenderingSpellsAreasAndWritesTheLineOnTheMessageRow) {
   text.line_row = 23;
   text.line = std::string(60, 'a') + " " + std::string(30, 'b');
   const CellGrid shown = reader_cells(cells, text);
-  EXPECT_EQ(row_of(shown, 12).substr(19 * 3, 6 + 40), "█" + std::string(17, ' ') + "CERTO" +
-                                                          std::string(18, ' ') + "█");
+  EXPECT_EQ(row_of(shown, 12).substr(19 * 3, 6 + 40),
+            "█" + std::string(17, ' ') + "CERTO" + std::string(18, ' ') + "█");
   EXPECT_EQ(row_of(shown, 9).substr(20 * 3, 40), std::string(40, ' '));
   EXPECT_EQ(shown[12 * 80 + 37].attr, 0x3B);  // the area's own colours
   // Too long for one row: broken at the blank, each part centred between the frame cells.
-  EXPECT_EQ(row_of(shown, 23), "█" + std::string(9, ' ') + std::string(60, 'a') +
-                                   std::string(9, ' ') + "█");
-  EXPECT_EQ(row_of(shown, 24), "█" + std::string(24, ' ') + std::string(30, 'b') +
-                                   std::string(24, ' ') + "█");
+  EXPECT_EQ(row_of(shown, 23),
+            "█" + std::string(9, ' ') + std::string(60, 'a') + std::string(9, ' ') + "█");
+  EXPECT_EQ(row_of(shown, 24),
+            "█" + std::string(24, ' ') + std::string(30, 'b') + std::string(24, ' ') + "█");
 
   const std::vector<std::string> rows = readable_rows(cells, text);
   EXPECT_EQ(rows[12], std::string(37, ' ') + "CERTO");  // blocks are no text to read

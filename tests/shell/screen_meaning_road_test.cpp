@@ -109,8 +109,9 @@ TEST(ScreenMeaningRoad, ReaderRenderingShowsTheTrainedLetterAsText) {
     return ScriptedKey{key, std::nullopt};
   });
   road.run();
-  EXPECT_EQ(letter_rows, (std::vector<std::string>{"        ", "        ", "        ", "   A    ",
-                                                   "        ", "        ", "        ", "        "}));
+  EXPECT_EQ(letter_rows,
+            (std::vector<std::string>{"        ", "        ", "        ", "   A    ", "        ",
+                                      "        ", "        ", "        "}));
   ASSERT_EQ(message_rows.size(), 1u);
   EXPECT_EQ(message_rows[0], std::string(35, ' ') + "Letra A" + std::string(36, ' '));
   // The program's own cells keep the blocks: only what is presented changes.

@@ -7,6 +7,7 @@
 #include "backends/terminal/sixel_encoding.h"
 #include "backends/terminal/terminal_reply.h"
 #include "platform/cp850.h"
+#include "platform/screen_text.h"
 
 #ifndef _XOPEN_SOURCE_EXTENDED
 #define _XOPEN_SOURCE_EXTENDED 1
@@ -283,6 +284,7 @@ struct TerminalBackend::Session {
   bool have_screen = false;
   CellGrid wanted_cells{};
   CursorState wanted_cursor{};
+  std::optional<ScreenPoint> focus;
   // What curses was last told to draw; valid only while full_redraw is false.
   CellGrid drawn_cells{};
   bool full_redraw = true;
@@ -395,14 +397,17 @@ struct TerminalBackend::Session {
     }
     drawn_cells = wanted_cells;
     full_redraw = false;
-    const int cursor_row = std::clamp(wanted_cursor.row, 0, kScreenRows - 1);
-    const int cursor_column = std::clamp(wanted_cursor.column, 0, kScreenColumns - 1);
-    wmove(stdscr, origin_row() + cursor_row, origin_column() + cursor_column);
     // A cursor is hidden before the screen changes and shown after, so that it is never seen
     // travelling across the drawing.
     const int visibility = wanted_cursor.shape == CursorShape::kOff ? 0 : 1;
-    // A hidden cursor is left where the drawing ended, which saves a move in every refresh.
-    leaveok(stdscr, visibility == 0 ? TRUE : FALSE);
+    // A hidden cursor goes where the student's attention is, for a screen reader that follows
+    // it; with nowhere to go it is left where the drawing ended, which saves a move.
+    const bool placed = visibility == 1 || focus.has_value();
+    const ScreenPoint at =
+        visibility == 0 && focus ? *focus : ScreenPoint{wanted_cursor.row, wanted_cursor.column};
+    wmove(stdscr, origin_row() + std::clamp(at.row, 0, kScreenRows - 1),
+          origin_column() + std::clamp(at.column, 0, kScreenColumns - 1));
+    leaveok(stdscr, placed ? FALSE : TRUE);
     in_one_write([&] {
       if (visibility == 0) {
         set_cursor_visibility(0);
@@ -832,6 +837,10 @@ void TerminalBackend::show_picture(const RgbImage& picture) {
   session_->picture = picture;
   session_->showing_picture = true;
   session_->draw_picture();
+}
+
+void TerminalBackend::describe(const ScreenText& text) {
+  session_->focus = text.focus;
 }
 
 bool TerminalBackend::is_color() const {

@@ -86,6 +86,9 @@ class TerminalBackend final : public Display, public KeySource {
   void present(const CellGrid& cells, const CursorState& cursor) override;
   void show_picture(const RgbImage& picture) override;
   bool is_color() const override;
+  // Keeps where the student's attention is: a hidden cursor is left there (a screen reader
+  // that follows the cursor reads the lit item, the field or the feedback word).
+  void describe(const ScreenText& text) override;
 
   // Throws QuitProgram when the terminal went away or the program was asked to stop.
   std::optional<int> next_key(std::optional<Clock::Duration> deadline) override;
