@@ -5,8 +5,8 @@
 
 const kCache = 'tavorin-@SITE_DIGEST@';
 const kFiles = [
-  './', 'index.html', 'start.js', 'tavorin_page.js', 'tavorin.js', 'tavorin.wasm', 'TAVORIN.DRV',
-  'manifest.webmanifest', 'icon.svg', 'icon-192.png', 'icon-512.png',
+  './', 'index.html', 'start.js', 'tavorin_page.js', 'screen_reader.js', 'tavorin.js',
+  'tavorin.wasm', 'TAVORIN.DRV', 'manifest.webmanifest', 'icon.svg', 'icon-192.png', 'icon-512.png',
 ];
 
 self.addEventListener('install', (event) => {

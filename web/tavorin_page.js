@@ -168,6 +168,8 @@ class TavorinPage {
     this.ended = false;
     this.onEnd = null;
     this.listen();
+    // The screen as text for screen readers, and high contrast (screen_reader.js).
+    this.reader = window.ScreenReaderText ? new window.ScreenReaderText(this) : null;
   }
 
   // --- Called by the program ---------------------------------------------------------------
@@ -231,6 +233,12 @@ class TavorinPage {
     this.cells = cells;
     this.cursor = { row, column, shape };
     this.showingPicture = showingPicture;
+  }
+
+  describe(rows, line, said, announcement) {
+    if (this.reader !== null) {
+      this.reader.describe(rows, line, said, announcement);
+    }
   }
 
   end() {

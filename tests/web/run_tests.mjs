@@ -490,6 +490,178 @@ test('the site installs as an app and, once loaded, starts again without a netwo
   }
 });
 
+// --- For students who cannot see the canvas, or see it poorly ---------------------------------
+
+// The text of an element's subtree as the browser's accessibility tree gives it to a screen
+// reader, one line per text node.
+async function accessibleText(page, selector) {
+  const root = await page.$(selector);
+  const tree = await page.accessibility.snapshot({ root, interestingOnly: false });
+  const lines = [];
+  const walk = (node) => {
+    if (node.role === 'StaticText' && node.name) {
+      lines.push(node.name);
+    }
+    for (const child of node.children || []) {
+      walk(child);
+    }
+  };
+  if (tree !== null) {
+    walk(tree);
+  }
+  return lines;
+}
+
+// The live region's words, from the accessibility tree, once they hold `text`.
+async function waitForAnnouncement(page, text, timeout = 10000) {
+  const until = Date.now() + timeout;
+  let heard = [];
+  while (Date.now() < until) {
+    heard = await accessibleText(page, '#announce');
+    if (heard.join(' ').includes(text)) {
+      return heard.join(' ');
+    }
+    await new Promise((resolve) => setTimeout(resolve, 20));
+  }
+  throw new Error(`"${text}" was never announced; the live region holds "${heard.join(' ')}"`);
+}
+
+async function announcements(page) {
+  return page.evaluate(() => window.tavorinPage.reader.log.map((entry) => entry.text));
+}
+
+test('the live region says the dialog, the lit item, the letter trained; the controls have names',
+  async (page) => {
+    await waitForText(page, 'Configuraçäo!');
+    assert.equal(await page.evaluate(() => document.activeElement.id), 'input', 'focus starts in the input');
+    assert.match(await waitForAnnouncement(page, 'Qual a tonalidade desejada: 1000'), /1000/);
+    const session = await page.createCDPSession();
+    const { nodes } = await session.send('Accessibility.getFullAXTree');
+    await session.detach();
+    const live = nodes.filter((node) => (node.properties || []).some(
+      (property) => property.name === 'live' && property.value.value === 'polite'));
+    assert.ok(live.length >= 1, 'a polite live region');
+    const control = (roles, name) => nodes.some((node) => !node.ignored &&
+      roles.split('|').includes(node.role.value) && node.name && node.name.value === name);
+    for (const [role, name] of [['button', 'Alto contraste'], ['textbox', 'Teclado'],
+      ['Canvas|img', 'Tela do Tavorin'], ['region', 'Texto da tela']]) {
+      assert.ok(control(role, name), `${role} "${name}"`);
+    }
+
+    await startToMainMenu(page);
+    await waitForAnnouncement(page, '1ª: Letras: A E I O U T M, 1 de 15');
+    await page.keyboard.press('ArrowRight');
+    await waitForAnnouncement(page, '2ª: Letras: B D V, 2 de 15');
+    await page.keyboard.press('End');
+    await waitForAnnouncement(page, 'Terminar: Termina o Tavorin, 15 de 15');
+    await page.keyboard.press('Home');
+    await waitForAnnouncement(page, '1ª: Letras: A E I O U T M, 1 de 15');
+    const menuText = await accessibleText(page, '#screen-text');
+    assert.ok(menuText.some((line) => line.includes('TAVORIN - MENU')), menuText.join('\n'));
+    assert.ok(!menuText.some((line) => /[─│┌┐└┘]/.test(line)), 'no frame drawing is read');
+
+    await page.keyboard.press('Enter');
+    await waitForAnnouncement(page, '1º Aula: Treinamento com as letras A E I O U T M, 1 de 2');
+    await page.keyboard.press('Enter');
+    await waitForAnnouncement(page, 'Quantas vezes deseja que se repita? 5');
+    await page.keyboard.type('1');
+    await waitForAnnouncement(page, '1');
+    await page.keyboard.press('Enter');
+    await waitForAnnouncement(page, 'Letra A');
+    // The letter window's blocks are read as the letter they draw.
+    const training = await accessibleText(page, '#screen-text');
+    assert.ok(training.some((line) => line.trim() === 'A' || / A$/.test(line)), training.join('\n'));
+    assert.ok(training.some((line) => line.includes('Letra')), training.join('\n'));
+    await waitForAnnouncement(page, 'Letra E');
+  });
+
+test('an exercise announces Certo and Errado, never the character sent, and its results as text',
+  async (page) => {
+    await startToMainMenu(page);
+    await page.keyboard.press('Enter');
+    await waitForText(page, '1º Aula');
+    await page.keyboard.press('ArrowDown');
+    const from = (await toneLog(page)).length;
+    await page.keyboard.press('Enter');
+    await waitForText(page, 'Que letra é esta ?');
+    const before = (await announcements(page)).length;
+    const first = await nextCharacter(page, from);
+    await page.keyboard.type(kLessonOneMorse[first.pattern]);
+    await waitForAnnouncement(page, 'Certo');
+    const second = await nextCharacter(page, first.end);
+    await page.keyboard.type('x');
+    await waitForAnnouncement(page, 'Errado');
+    await nextCharacter(page, second.end);
+    await page.keyboard.press('Escape');
+    await waitForAnnouncement(page, 'Deseja realmente terminar o Exercicio Nº 01? Sim, 1 de 2');
+    await page.keyboard.type('s');
+    await waitForAnnouncement(page, 'Letras certas 50 %, erradas 50 %, ignoradas 0 %');
+    const said = (await announcements(page)).slice(before);
+    const letters = new Set(Object.values(kLessonOneMorse));
+    for (const text of said) {
+      assert.ok(!letters.has(text.trim().toLowerCase()) && !/Letra /.test(text),
+        `"${text}" gives the character away; all said: ${said.join(' | ')}`);
+    }
+    assert.deepEqual(said.slice(0, 2), ['Certo', 'Errado']);
+    const results = await accessibleText(page, '#screen-text');
+    const read = results.join('\n');
+    assert.match(read, /Letras Certas\.\.\.\.: 50%/);
+    assert.match(read, /Letras Erradas\.\.\.: 50%/);
+    assert.match(read, /Letras Ignoradas\.:  0%/);
+    assert.match(read, /Precisa estudar mais|Tabela de Resultados/);
+  });
+
+// The colour of the canvas in the middle of the top-left pixel of cell (row, column).
+async function cellColour(page, row, column) {
+  return page.evaluate((r, c) => {
+    const canvas = document.getElementById('canvas');
+    const x = Math.floor((c * 9 + 1) * canvas.width / 720);
+    const y = Math.floor((r * 16 + 1) * canvas.height / 400);
+    const [red, green, blue] = canvas.getContext('2d').getImageData(x, y, 1, 1).data;
+    return (red << 16) | (green << 8) | blue;
+  }, row, column);
+}
+
+test('Alto contraste draws white on black with the lit item reversed, and is remembered',
+  async (page) => {
+    await startToMainMenu(page);
+    assert.equal(await cellColour(page, 23, 78), 0x0000aa, 'the blue of the main screen');
+    await page.click('#contrast');
+    await page.waitForFunction(() => document.getElementById('contrast').getAttribute('aria-pressed') === 'true');
+    const expect = async (row, column, colour, what) => {
+      await page.waitForFunction(async (r, c, want) => {
+        const canvas = document.getElementById('canvas');
+        const x = Math.floor((c * 9 + 1) * canvas.width / 720);
+        const y = Math.floor((r * 16 + 1) * canvas.height / 400);
+        const [red, green, blue] = canvas.getContext('2d').getImageData(x, y, 1, 1).data;
+        return ((red << 16) | (green << 8) | blue) === want;
+      }, { timeout: 5000, polling: 20 }, row, column, colour)
+        .catch(async () => assert.fail(`${what}: ${(await cellColour(page, row, column)).toString(16)}`));
+    };
+    await expect(23, 78, 0x000000, 'a blank of the main screen');
+    await expect(11, 7, 0xaaaaaa, 'the lit item, reversed (the PC\'s white background)');
+    await expect(11, 16, 0x000000, 'an item not lit');
+    assert.equal(await page.evaluate(() => document.activeElement.id), 'input', 'the focus stays in the input');
+    await page.keyboard.press('ArrowRight');  // the reversed bar follows the lit item
+    await expect(11, 16, 0xaaaaaa, 'the newly lit item');
+    await expect(11, 7, 0x000000, 'the item left');
+
+    await page.reload();
+    await waitForText(page, 'Configuraçäo!');
+    await startToMainMenu(page);
+    await expect(23, 78, 0x000000, 'remembered after a reload');
+    // From the keyboard alone: Alt+Shift+C, which the program never sees.
+    await page.keyboard.down('Alt');
+    await page.keyboard.down('Shift');
+    await page.keyboard.press('KeyC');
+    await page.keyboard.up('Shift');
+    await page.keyboard.up('Alt');
+    await expect(23, 78, 0x0000aa, 'off again');
+    await waitForAnnouncement(page, 'Alto contraste desligado');
+    assert.equal(await page.evaluate(() => window.localStorage.getItem('tavorin.altoContraste')), '0');
+    assert.match((await screenRows(page))[23], /Letras:  A E I O U T M/, 'the program took no key');
+  });
+
 async function main() {
   const server = await serve();
   const browsers = new Map();

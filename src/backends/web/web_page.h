@@ -16,6 +16,7 @@
 #include "platform/display.h"
 #include "platform/key_source.h"
 #include "platform/rgb_image.h"
+#include "platform/screen_text.h"
 #include "vga_screen/screen_renderer.h"
 
 namespace tavorin {
@@ -42,6 +43,11 @@ class WebPage final : public Display, public KeySource {
   void present(const CellGrid& cells, const CursorState& cursor) override;
   void show_picture(const RgbImage& picture) override;
   bool is_color() const override { return true; }
+  void describe(const ScreenText& text) override {
+    text_ = text;
+    text_changed_ = true;
+    dirty_ = true;  // published with the next paint, even of an unchanged screen
+  }
 
   std::optional<int> next_key(std::optional<Clock::Duration> deadline) override;
 
@@ -81,6 +87,11 @@ class WebPage final : public Display, public KeySource {
   // alternating between them. Emptied by every change.
   std::vector<std::shared_ptr<const Frame>> frames_;
   std::shared_ptr<const Frame> painted_;  // what the canvas shows
+  // What the screen means, for the page's screen-reader text (web_screen_text.h), and the
+  // page's high-contrast choice.
+  ScreenText text_;
+  bool text_changed_ = false;
+  bool high_contrast_ = false;
 };
 
 }  // namespace tavorin
