@@ -109,7 +109,6 @@ class Exercise {
  private:
   void draw_window() {
     const ColorScheme& colors = state_.colors;
-    console_.batch_begin();
     BOXWORK(state_.console, state_.colors, 6, 5, 21, 72, kWindowBox, p_.title, true);
     BOX3D(console_, 8, 8, 20, 69, colors.CFOREBOX, colors.CBACKBOX);
     BOX3D(console_, 17, 11, 19, 66, colors.CBACKBOX, colors.CFOREBOX);
@@ -117,7 +116,6 @@ class Exercise {
     CENTERTEXT(console_, 18, kQuestion, colors.CMENSBOX1);
     console_.meaning().say(joined(readable(p_.title), readable(kQuestion)),
                            ScreenRegion{18, 30, 18, 49});
-    console_.batch_end();
   }
 
   // One question. Returns false when the student confirmed the stop: the question does not
