@@ -69,7 +69,8 @@ TEST(ScreenMeaningRoad, FromTheToneDialogThroughLessonOneTrainingToTheExit) {
                               "1º Aula: Treinamento com as letras A E I O U T M, 1 de 2",
                               "Quantas vezes deseja que se repita? 5",
                               "1",
-                              "Letra A",
+                              // How to stop is told with the first letter, as it is shown.
+                              "Pressione a tecla ESC para terminar o TREINAMENTO!!! Letra A",
                               "Letra E",
                               "Letra I",
                               "Letra O",
