@@ -79,8 +79,13 @@ void ScreenMeaning::say(std::string_view line, const ScreenRegion& about,
   if (marks_.size() >= kMarksKept) {
     marks_.erase(marks_.begin());
   }
-  marks_.push_back(
-      Mark{std::string(line), about, options.focus, options.lit, std::string(options.spells), {}});
+  marks_.push_back(Mark{std::string(line),
+                        about,
+                        options.focus,
+                        options.lit,
+                        options.heading,
+                        std::string(options.spells),
+                        {}});
   const std::string_view announced = options.announcement.value_or(line);
   if (!announced.empty()) {
     pending_.push_back(Pending{std::string(announced), options.title});
@@ -98,6 +103,7 @@ const ScreenText& ScreenMeaning::describe(const CellGrid& cells, int line_row) {
   text.line_row = line_row;
   text.said = described_.said;
   bool have_line = false;
+  bool have_heading = false;
   bool have_focus = false;
   for (auto mark = marks_.rbegin(); mark != marks_.rend(); ++mark) {
     std::vector<Cell> now = cells_of(cells, mark->region);
@@ -106,7 +112,12 @@ const ScreenText& ScreenMeaning::describe(const CellGrid& cells, int line_row) {
     } else if (now != mark->shown) {
       continue;  // covered or gone; it may come back when the screen under a dialog does
     }
-    if (!have_line && !mark->line.empty()) {
+    if (!have_heading && mark->heading) {
+      // The newest question, before the answer said after it (when one was).
+      text.line = joined(mark->line, text.line);
+      have_heading = true;
+      have_line = true;
+    } else if (!have_line && !mark->line.empty()) {
       text.line = mark->line;
       have_line = true;
     }

@@ -31,6 +31,9 @@ struct SayOptions {
   std::optional<std::string_view> announcement;
   // A window's title: announced only when nothing else is said before the screen is shown.
   bool title = false;
+  // A question the lines said after it answer (a confirmation's, before its Sim and Não):
+  // the screen's line starts with it while both show.
+  bool heading = false;
 };
 
 class ScreenMeaning {
@@ -59,6 +62,7 @@ class ScreenMeaning {
     ScreenRegion region;
     std::optional<ScreenPoint> focus;
     bool lit = false;
+    bool heading = false;
     std::string spells;
     // The region's cells as first presented; empty until then.
     std::vector<Cell> shown;

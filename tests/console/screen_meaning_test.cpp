@@ -50,6 +50,28 @@ TEST(ScreenMeaning, LinesHoldWhileTheirCellsShowAndComeBackWithThem) {
   EXPECT_EQ(h.display.announcements(), (Announcements{"Letra A", "Deseja sair?"}));
 }
 
+// A confirmation's question leads the line of the answer lit under it, while both show.
+TEST(ScreenMeaning, AQuestionLeadsTheLineOfItsAnswers) {
+  HeadlessConsole h;
+  Console& console = h.console;
+  console.write_at(2, 0, "1ª"_cp);
+  console.meaning().say("1ª, 1 de 15"_cp, ScreenRegion{2, 0, 2, 1});
+  const ScreenImage menu = console.save_screen();
+  console.write_at(12, 10, "Deseja sair?");
+  SayOptions asked;
+  asked.heading = true;
+  console.meaning().say("Deseja sair?", ScreenRegion{12, 10, 12, 21}, asked);
+  console.read_key(0.1);
+  EXPECT_EQ(h.display.text().line, "Deseja sair?");
+  console.write_at(14, 10, " Sim ");
+  console.meaning().say("Sim, 1 de 2", ScreenRegion{14, 10, 14, 14});
+  console.read_key(0.1);
+  EXPECT_EQ(h.display.text().line, "Deseja sair? Sim, 1 de 2");
+  console.restore_screen(menu);
+  console.read_key(0.1);
+  EXPECT_EQ(h.display.text().line, "1ª, 1 de 15"_cp);
+}
+
 TEST(ScreenMeaning, AnnouncementsSaidTogetherAndTitlesOnlyAlone) {
   struct Case {
     std::vector<std::pair<std::string, bool>> said;  // text, is a window's title
