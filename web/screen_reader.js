@@ -48,9 +48,11 @@ class ScreenReaderText {
 
   // `rows`: the screen's rows separated by line feeds (none while a picture shows); `said`
   // counts the announcements, `announcement` is the last one.
+  // The region's first line says what the screen means now (in browse mode the rows alone do
+  // not tell which item is lit); while a picture shows it is all there is.
   describe(rows, line, said, announcement) {
     const started = performance.now();
-    this.showRows(rows === '' ? [] : rows.split('\n').slice(0, 25));
+    this.showRows(rows === '' ? [announcement] : [line, ...rows.split('\n').slice(0, 25)]);
     if (said !== this.said) {
       this.said = said;
       this.announce(announcement);

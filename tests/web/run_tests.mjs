@@ -604,6 +604,7 @@ test('the live region says the dialog, the lit item, the letter trained; the con
     await page.keyboard.press('Home');
     await waitForAnnouncement(page, '1ª: Letras: A E I O U T M, 1 de 15');
     const menuText = await accessibleText(page, '#screen-text');
+    assert.equal(menuText[0], '1ª: Letras: A E I O U T M, 1 de 15', 'what the screen means, first');
     assert.ok(menuText.some((line) => line.includes('TAVORIN - MENU')), menuText.join('\n'));
     assert.ok(!menuText.some((line) => /[─│┌┐└┘]/.test(line)), 'no frame drawing is read');
 
@@ -616,7 +617,8 @@ test('the live region says the dialog, the lit item, the letter trained; the con
     await page.keyboard.press('Enter');
     await waitForAnnouncement(page, 'Letra A');
     // The letter window's blocks are read as the letter they draw.
-    const training = await accessibleText(page, '#screen-text');
+    const [meaning, ...training] = await accessibleText(page, '#screen-text');
+    assert.equal(meaning, 'Letra A');
     assert.ok(training.some((line) => line.trim() === 'A' || / A$/.test(line)), training.join('\n'));
     assert.ok(training.some((line) => line.includes('Letra')), training.join('\n'));
     await waitForAnnouncement(page, 'Letra E');
