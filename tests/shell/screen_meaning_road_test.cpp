@@ -86,6 +86,30 @@ TEST(ScreenMeaningRoad, FromTheToneDialogThroughLessonOneTrainingToTheExit) {
                           }));
 }
 
+TEST(ScreenMeaningRoad, TextPracticeHiddenUntilTheEnd) {
+  // The key right after the choice is swallowed (`z`); `#` has no Morse code and is refused.
+  Road road({key::kEnter, '0', '8', 'T', key::kDown, key::kEnter, 'z', 'e', '#', 't', key::kEnter,
+             ' ', ' '});
+  road.run();
+  EXPECT_EQ(road.heard(), (std::vector<std::string>{
+                              "Qual a tonalidade desejada: 1000",
+                              "Qual velocidade desejada, 08 ou 12 PPM? 08",
+                              "08",
+                              "1ª: Letras: A E I O U T M, 1 de 15",
+                              "Textos: Trans/Rec. de textos, 14 de 15. "
+                              "Digitação tipo 1: Para iniciantes, 1 de 2",
+                              "Digitação tipo 2: Para não iniciantes, 2 de 2",
+                              "Digite o texto p/ ser transmitido",
+                              "e",
+                              "e",  // the refused key: the field as it was
+                              "et",
+                              "Tecle qualquer tecla p/ iniciar a transmissão",
+                              "Este é o seu texto",
+                              "Compare com o que escreveu: et",
+                              "Digitação tipo 2: Para não iniciantes, 2 de 2",
+                          }));
+}
+
 // With the reader's rendering the letter window shows the letter as text, in the middle of
 // where its blocks would be, and the message row says what the screen means.
 TEST(ScreenMeaningRoad, ReaderRenderingShowsTheTrainedLetterAsText) {
