@@ -83,11 +83,30 @@ Descriptor open_folder(int parent, const char* name) {
   return folder;
 }
 
+// Makes the base where it is missing, as the folders above it lead (the student named it), each
+// folder made 0700.
+void make_base(const char* base) {
+  const std::string path = base;
+  for (std::size_t end = path.find('/', 1);; end = path.find('/', end + 1)) {
+    const std::string folder = path.substr(0, end);
+    if (::mkdir(folder.c_str(), 0700) == 0) {
+      ::chmod(folder.c_str(), 0700);
+    }
+    if (end == std::string::npos) {
+      return;
+    }
+  }
+}
+
 // The log's folder, down from the base one folder at a time so that no link below the base is
 // followed, and only when it belongs to the student: nobody else may put a file or a link in
 // our log's place.
 Descriptor open_log_folder(const StatePlace& place) {
   Descriptor folder(::open(place.base, O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (!folder.valid() && errno == ENOENT) {
+    make_base(place.base);
+    folder = Descriptor(::open(place.base, O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  }
   for (const char* name : place.folders) {
     if (!folder.valid()) {
       return folder;

@@ -98,7 +98,7 @@ TEST_F(TavorinLog, TheFoldersItMakesAreTheStudentsAlone) {
   const Case cases[] = {
       {{{"HOME", home.string()}, {"XDG_STATE_HOME", ""}},
        {home / ".local", home / ".local" / "state", home / ".local" / "state" / "tavorin"}},
-      {{{"XDG_STATE_HOME", state.string()}}, {state / "tavorin"}},
+      {{{"XDG_STATE_HOME", (state / "new").string()}}, {state / "new", state / "new" / "tavorin"}},
   };
   for (const Case& c : cases) {
     auto environment = c.environment;
