@@ -94,14 +94,21 @@ class Exercise {
     const CursorShape shape = console_.set_cursor(CursorShape::kOff);
     draw_window();
     console_.set_color(state_.colors.CMENSBOX1);
+    const InputHint previous_hint = console_.set_input_hint(answer_hint());
     for (int question = 1; question <= p_.questions; ++question) {
       if (!ask()) {
         break;
       }
       ++counters_.counted;
     }
+    console_.set_input_hint(previous_hint);
     show_results();
-    console_.read_key();  // stays the last key: the lesson menu tests it
+    {
+      // A tap on the table leaves it as Enter would, so the lesson menu comes back.
+      PointerTargets::Layer targets = console_.pointer_targets().open_layer();
+      targets.add_anywhere(key::kEnter);
+      console_.read_key();  // stays the last key: the lesson menu tests it
+    }
     console_.restore_screen(screen);
     console_.set_cursor(shape);
   }
@@ -115,6 +122,18 @@ class Exercise {
     BOX3D(console_, 17, 11, 19, 66, colors.CBACKBOX, colors.CFOREBOX);
     CENTERTEXT(console_, 18, " Que letra é esta ? "_cp, colors.CMENSBOX1);
     console_.batch_end();
+  }
+
+  // The keys of the pool, one for each character in the pool's order: the last of its
+  // accepted keys, the capital where it has one.
+  InputHint answer_hint() const {
+    InputHint hint;
+    for (const std::string& accepted : p_.keys) {
+      if (!accepted.empty()) {
+        hint.answer_keys += accepted.back();
+      }
+    }
+    return hint;
   }
 
   // One question. Returns false when the student confirmed the stop: the question does not

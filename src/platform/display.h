@@ -20,6 +20,8 @@ struct Cell {
 
 using CellGrid = std::array<Cell, kScreenRows * kScreenColumns>;
 
+struct InputHint;  // platform/pointer_input.h
+
 enum class CursorShape { kOff = 0, kNormal = 1 };
 
 struct CursorState {
@@ -43,6 +45,10 @@ class Display {
 
   // True when the display shows colour (the PC's "is colour").
   virtual bool is_color() const = 0;
+
+  // What the program takes at the moment (platform/pointer_input.h); a display with no keys
+  // of its own to offer ignores it.
+  virtual void hint_input(const InputHint& /*hint*/) {}
 };
 
 }  // namespace tavorin

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <vector>
+
 #include "platform/display.h"
+#include "platform/pointer_input.h"
 
 namespace tavorin {
 
@@ -21,6 +24,7 @@ class HeadlessDisplay final : public Display {
     ++pictures_shown_;
   }
   bool is_color() const override { return color_; }
+  void hint_input(const InputHint& hint) override { hints_.push_back(hint); }
 
   const CellGrid& cells() const { return cells_; }
   const CursorState& cursor() const { return cursor_; }
@@ -28,6 +32,8 @@ class HeadlessDisplay final : public Display {
   bool showing_picture() const { return showing_picture_; }
   int presents() const { return presents_; }
   int pictures_shown() const { return pictures_shown_; }
+  // Every input hint given, in order; the last is the one in force.
+  const std::vector<InputHint>& hints() const { return hints_; }
 
  private:
   bool color_;
@@ -37,6 +43,7 @@ class HeadlessDisplay final : public Display {
   bool showing_picture_ = false;
   int presents_ = 0;
   int pictures_shown_ = 0;
+  std::vector<InputHint> hints_;
 };
 
 }  // namespace tavorin
