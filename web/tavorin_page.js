@@ -21,6 +21,7 @@ class PageAudio {
     this.log = [];
     this.ran = false;
     this.resting = false;
+    this.onSounding = null;  // told true for each tone or silence, false at each rest
     if (this.context !== null) {
       const noteRunning = () => {
         if (this.context.state === 'running') {
@@ -62,6 +63,9 @@ class PageAudio {
   // Lets the context rest until wake().
   async rest() {
     this.resting = true;
+    if (this.onSounding !== null) {
+      this.onSounding(false);
+    }
     if (this.context !== null && this.context.state === 'running') {
       this.ran = true;
       await this.context.suspend().catch(() => {});
@@ -126,6 +130,9 @@ class PageAudio {
   }
 
   note(start, end, pitch, startTick, ticks, audible) {
+    if (this.onSounding !== null) {
+      this.onSounding(true);
+    }
     if (this.log.length >= 100000) {
       this.log.splice(0, 50000);
     }
@@ -165,6 +172,7 @@ class TavorinPage {
     this.showingPicture = false;
     this.paints = 0;
     this.firstPaintMs = null;  // since the page began to load
+    this.onFirstPaint = null;
     this.ended = false;
     this.onEnd = null;
     this.listen();
@@ -224,6 +232,9 @@ class TavorinPage {
     this.paints += 1;
     if (this.firstPaintMs === null) {
       this.firstPaintMs = performance.now();
+      if (this.onFirstPaint !== null) {
+        this.onFirstPaint();
+      }
     }
   }
 
@@ -306,11 +317,7 @@ class TavorinPage {
       this.pushText(event.data);
       this.input.value = '';
     });
-    // A tap shows the phone's keyboard.
-    this.canvas.addEventListener('pointerdown', () => {
-      this.audio.start();
-      this.input.focus();
-    });
+    // Taps on the canvas: web/touch.js.
     window.addEventListener('resize', () => this.push('R'));
   }
 

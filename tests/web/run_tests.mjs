@@ -138,6 +138,10 @@ async function messageRow(page) {
   return (await screenRows(page))[23];
 }
 
+// The tests' window: the canvas at 720x540, as the native renderer draws the screens compared.
+const kWidth = 750;
+const kHeight = 560;
+
 const tests = [];
 const test = (name, body, options = {}) => tests.push({ name, body, options });
 
@@ -404,17 +408,18 @@ test('editing and choosing keys act on the page as in the native program', async
 });
 
 // Each case: the page's size in CSS pixels, its device pixel ratio, and the canvas in device
-// pixels: whole multiples of 720x540 on ordinary screens, the largest 4:3 area on fine ones.
+// pixels: whole multiples of 720x540 where they fill 90 % of the largest 4:3 area, else all of it.
 const kCanvasSizes = [
-  { width: 800, height: 600, ratio: 1, canvas: [720, 540] },
+  { width: 750, height: 560, ratio: 1, canvas: [720, 540] },
+  { width: 800, height: 600, ratio: 1, canvas: [800, 600] },
   { width: 1500, height: 1100, ratio: 1, canvas: [1440, 1080] },
-  { width: 1400, height: 1000, ratio: 1, canvas: [720, 540] },
+  { width: 1400, height: 1000, ratio: 1, canvas: [1333, 1000] },
   { width: 640, height: 400, ratio: 1, canvas: [533, 400] },
   { width: 800, height: 600, ratio: 2, canvas: [1600, 1200] },
   { width: 844, height: 390, ratio: 3, canvas: [1560, 1170] },
 ];
 
-test('the canvas takes whole multiples of the picture, or all of a fine screen', async (page) => {
+test('the canvas takes whole multiples of the picture, or all of its area', async (page) => {
   await waitForText(page, 'Configuraçäo!');
   for (const { width, height, ratio, canvas } of kCanvasSizes) {
     await page.setViewport({ width, height, deviceScaleFactor: ratio });
@@ -426,7 +431,7 @@ test('the canvas takes whole multiples of the picture, or all of a fine screen',
     const got = await page.$eval('#canvas', (element) => [element.width, element.height, element.style.width]);
     assert.ok(shown, `${width}x${height} at ${ratio}: canvas ${got.join(' ')}, want ${canvas.join('x')}`);
   }
-  await page.setViewport({ width: 800, height: 600, deviceScaleFactor: 1 });
+  await page.setViewport({ width: kWidth, height: kHeight, deviceScaleFactor: 1 });
 });
 
 test('without audio the program runs and says so on the start lines', async (page) => {
@@ -500,7 +505,8 @@ async function main() {
       if (!browsers.has(autoplay)) {
         browsers.set(autoplay, await launch({ autoplay }));
       }
-      const page = await openSite(browsers.get(autoplay), server.url, { before: options.before || null });
+      const page = await openSite(browsers.get(autoplay), server.url,
+        { width: kWidth, height: kHeight, before: options.before || null });
       const started = Date.now();
       try {
         await body(page);

@@ -42,6 +42,7 @@ class WebPage final : public Display, public KeySource {
   void present(const CellGrid& cells, const CursorState& cursor) override;
   void show_picture(const RgbImage& picture) override;
   bool is_color() const override { return true; }
+  void hint_input(const InputHint& hint) override;
 
   std::optional<int> next_key(std::optional<Clock::Duration> deadline) override;
 
