@@ -66,6 +66,9 @@ class FieldEditor {
            }
            return keys;
          }});
+    for (const PointerTargets::Target& choice : options_.tap_choices) {
+      targets.add(choice);
+    }
     const HintRestorer restore_hint{console_, previous_hint};
     for (;;) {
       draw(edit_colors_);

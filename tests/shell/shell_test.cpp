@@ -181,6 +181,29 @@ TEST_F(ShellTest, SpeedQuestion) {
   }
 }
 
+// "08  ou  12  PPM  ?" stands at row 14 from column 8: a tap on either choice types it.
+TEST_F(ShellTest, SpeedChosenByATap) {
+  struct Case {
+    std::vector<int> keys;
+    std::string speed;
+  };
+  const Case cases[] = {
+      {{tap_key(14, 16)}, "12"},
+      {{tap_key(14, 17)}, "12"},
+      {{tap_key(14, 9)}, "08"},
+      {{'1', tap_key(14, 8)}, "08"},
+      {{tap_key(14, 12), tap_key(14, 16)}, "12"},  // "ou" is no choice
+  };
+  for (const Case& c : cases) {
+    for (const int k : c.keys) {
+      h.keys.press(k);
+    }
+    ask_speed(state);
+    EXPECT_EQ(state.morse.VELO, c.speed) << "last key " << c.keys.back();
+    EXPECT_TRUE(h.keys.empty());
+  }
+}
+
 TEST_F(ShellTest, SpeedBoxLayoutAndRestore) {
   draw_main_screen(state);
   const ScreenImage before = h.console.save_screen();
