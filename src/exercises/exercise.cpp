@@ -7,7 +7,7 @@
 
 #include "exercises/exercise_parameters.h"
 #include "morse/sender.h"
-#include "pc/random.h"
+#include "native/random.h"
 #include "platform/cp850.h"
 #include "platform/key_codes.h"
 #include "program/confirm.h"

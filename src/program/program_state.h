@@ -8,8 +8,8 @@
 #include "console/console.h"
 #include "morse/alphabets.h"
 #include "morse/morse_settings.h"
-#include "pc/random.h"
-#include "pc/video_adapter.h"
+#include "native/random.h"
+#include "native/video_adapter.h"
 #include "program/site_texts.h"
 #include "screenkit/color_scheme.h"
 

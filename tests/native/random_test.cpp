@@ -1,6 +1,6 @@
-#include "pc/random.h"
+#include "native/random.h"
 
-#include "pc/video_adapter.h"
+#include "native/video_adapter.h"
 
 #include <gtest/gtest.h>
 

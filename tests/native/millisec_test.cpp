@@ -1,4 +1,4 @@
-#include "pc/millisec.h"
+#include "native/millisec.h"
 
 #include <gtest/gtest.h>
 
