@@ -173,6 +173,7 @@ class TavorinPage {
     this.paints = 0;
     this.firstPaintMs = null;  // since the page began to load
     this.onFirstPaint = null;
+    this.areaSize = null;  // the canvas's area in CSS pixels, when not all of the screen element
     this.ended = false;
     this.onEnd = null;
     this.listen();
@@ -201,10 +202,10 @@ class TavorinPage {
   // The largest area the canvas may take, in device pixels, and whether these are fine.
   frameArea() {
     const ratio = window.devicePixelRatio || 1;
-    return [
-      Math.floor(this.screen.clientWidth * ratio), Math.floor(this.screen.clientHeight * ratio),
-      ratio >= 2 ? 1 : 0,
-    ];
+    // In CSS pixels; web/touch.js may ask for more than the screen's element shows.
+    const [width, height] = this.areaSize !== null ? this.areaSize()
+      : [this.screen.clientWidth, this.screen.clientHeight];
+    return [Math.floor(width * ratio), Math.floor(height * ratio), ratio >= 2 ? 1 : 0];
   }
 
   // The rectangle (x, y, w, h) of a frame of width x height pixels; a new size repaints all.

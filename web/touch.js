@@ -10,6 +10,10 @@
 // phone's keyboard is wanted.
 'use strict';
 
+// Below this height in CSS pixels (12 to a row) the screen is hard to read: with a phone's
+// keyboard up, a field being edited is then shown at this height with the rows around it.
+const kReadableHeight = 300;
+
 class TavorinTouch {
   constructor(page, { body, screen, canvas, input, keys, loading }) {
     this.page = page;
@@ -24,6 +28,8 @@ class TavorinTouch {
     this.pressed = null;  // the pointer that went down on the canvas
     this.wakeLock = null;
     this.wantAwake = false;
+    this.keyboardUp = false;
+    page.areaSize = () => this.areaSize();
     page.hint = (answerKeys, field) => this.hint(answerKeys, field);
     page.onFirstPaint = () => this.loaded();
     page.audio.onSounding = (sounding) => this.keepAwake(sounding);
@@ -106,6 +112,8 @@ class TavorinTouch {
     if (answerKeys !== this.answerKeys) {
       this.answerKeys = answerKeys;
       this.showPad(answerKeys);
+    } else if (this.keyboardUp) {
+      this.layout();  // the field's rows, or all of the screen again
     }
   }
 
@@ -146,7 +154,46 @@ class TavorinTouch {
     const full = height >= window.innerHeight - 1 && top === 0 && left === 0;
     this.body.style.height = full ? '' : `${height}px`;
     this.body.style.transform = full ? '' : `translate(${left}px, ${top}px)`;
+    this.keyboardUp = !full;
+    this.placeCanvas();
     this.page.push('R');
+  }
+
+  // The whole screen fits the area, unless that would be too small to read while a field is
+  // edited above a phone's keyboard: then the screen as tall as can still be read (and no wider
+  // than the page), and only its rows around the field's in view.
+  zoomedHeight() {
+    const width = this.screen.clientWidth;
+    const height = this.screen.clientHeight;
+    if (!this.keyboardUp || this.field === null || Math.min(height, (width * 3) / 4) >= kReadableHeight) {
+      return null;
+    }
+    return Math.min((width * 3) / 4, kReadableHeight);
+  }
+
+  areaSize() {
+    const zoomed = this.zoomedHeight();
+    return zoomed === null ? [this.screen.clientWidth, this.screen.clientHeight]
+      : [(zoomed * 4) / 3, zoomed];
+  }
+
+  placeCanvas() {
+    const zoomed = this.zoomedHeight();
+    const style = this.canvas.style;
+    if (zoomed === null) {
+      style.position = '';
+      style.top = '';
+      style.left = '';
+      style.transform = '';
+      return;
+    }
+    const height = this.screen.clientHeight;
+    const row = this.field.row;
+    const top = Math.min(0, Math.max(height - zoomed, height / 2 - ((row + 0.5) * zoomed) / 25));
+    style.position = 'absolute';
+    style.top = `${top}px`;
+    style.left = '50%';
+    style.transform = 'translateX(-50%)';
   }
 
   // --- Awake while it sounds ---------------------------------------------------------------------

@@ -646,22 +646,31 @@ test('with a keyboard over half the window the edited field and the buttons stay
     await touchPage(page, size);
     await page.evaluate(() => window.showKeyboard());
     const visible = size.height / 2;
-    // The tone dialog's field is being edited: its row is the cursor's.
-    await page.waitForFunction((bottom) => {
-      const canvas = document.getElementById('canvas').getBoundingClientRect();
-      return canvas.bottom <= bottom + 0.5 && window.tavorinPage.paints > 0;
-    }, { timeout: 5000, polling: 20 }, visible).catch(() => {});
-    const { canvas, keys, cursorRow } = await page.evaluate(() => {
+    // Where the row of the field being edited (the cursor's) is shown: on the canvas, within
+    // the part of the page the screen's element does not clip.
+    const place = () => page.evaluate(() => {
       const rect = (id) => {
         const r = document.getElementById(id).getBoundingClientRect();
         return { top: r.top, bottom: r.bottom, height: r.height };
       };
-      return { canvas: rect('canvas'), keys: rect('keys'), cursorRow: window.tavorinPage.readScreen().cursor.row };
+      const canvas = rect('canvas');
+      const shown = rect('screen');
+      const row = window.tavorinPage.readScreen().cursor.row;
+      return {
+        row,
+        fieldTop: Math.max(shown.top, canvas.top + (row * canvas.height) / 25),
+        fieldBottom: Math.min(shown.bottom, canvas.top + ((row + 1) * canvas.height) / 25),
+        keys: rect('keys'),
+      };
     });
-    assert.equal(cursorRow, 12, `${where}: the tone field is being edited`);
-    const fieldTop = canvas.top + (cursorRow * canvas.height) / 25;
-    const fieldBottom = canvas.top + ((cursorRow + 1) * canvas.height) / 25;
-    assert.ok(fieldTop >= 0 && fieldBottom <= visible + 0.5,
+    let shown = await place();
+    for (let attempt = 0; attempt < 100 && shown.fieldBottom > visible + 0.5; ++attempt) {
+      await new Promise((resolve) => setTimeout(resolve, 20));
+      shown = await place();
+    }
+    const { row, fieldTop, fieldBottom, keys } = shown;
+    assert.equal(row, 12, `${where}: the tone field is being edited`);
+    assert.ok(fieldTop >= 0 && fieldBottom <= visible + 0.5 && fieldBottom - fieldTop >= 10,
       `${where}: the field's row at ${fieldTop}-${fieldBottom}, the visible part 0-${visible}`);
     assert.ok(keys.top >= 0 && keys.bottom <= visible + 0.5 && keys.height > 0,
       `${where}: the buttons at ${keys.top}-${keys.bottom}, the visible part 0-${visible}`);
