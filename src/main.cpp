@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -42,6 +43,17 @@ struct Options {
   std::optional<int> exit_status;
 };
 
+// Status 0 once the help or the version reached standard output, 1 when it could not take them
+// (a full disk, /dev/full), with the reason on standard error, as the standard tools do.
+int written_status() {
+  if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) {
+    const int error = errno;
+    std::fprintf(stderr, "tavorin: erro de escrita: %s\n", std::strerror(error));
+    return 1;
+  }
+  return 0;
+}
+
 Options read_options(int argc, char** argv) {
   using tavorin::printable_text;
   Options options;
@@ -50,11 +62,11 @@ Options read_options(int argc, char** argv) {
       options.want_window = true;
     } else if (std::strcmp(argv[i], "--help") == 0) {
       std::fputs(kUsage, stdout);
-      options.exit_status = 0;
+      options.exit_status = written_status();
       return options;
     } else if (std::strcmp(argv[i], "--version") == 0) {
       std::puts("tavorin " TAVORIN_VERSION);  // the release, from debian/changelog
-      options.exit_status = 0;
+      options.exit_status = written_status();
       return options;
     } else {
       std::fprintf(stderr, "tavorin: opção desconhecida: %s\n%s", printable_text(argv[i]).c_str(),
@@ -99,30 +111,12 @@ std::unique_ptr<Sound> open_sound(tavorin::Clock& clock) {
   return sound;
 }
 
-// The start lines that say the program runs without sound, where the reason is, and that
-// there is no log (so that nothing the libraries say can be read later).
-std::vector<std::string> start_notices(bool sound, const std::string& log_path) {
-  std::vector<std::string> lines;
-  if (!sound) {
-    lines.push_back(tavorin::utf8_to_cp850("Sem som: nenhum dispositivo de áudio abriu."));
-  }
-  if (log_path.empty()) {
-    lines.push_back(
-        tavorin::utf8_to_cp850("Sem registro de erros: nenhum arquivo de registro abriu."));
-  } else if (!sound) {
-    std::string where = tavorin::utf8_to_cp850("Detalhes em " + log_path);
-    where.resize(std::min<std::size_t>(where.size(), 70));
-    lines.push_back(where);
-  }
-  return lines;
-}
-
 // The program on the console the backends make, until the student leaves it.
-int run(tavorin::InteractiveBackend& backend, const Sound& sound, const std::string& log_path) {
+int run(tavorin::InteractiveBackend& backend, const Sound& sound, const tavorin::ErrorLog& log) {
   using namespace tavorin;
   Console console(backend, backend, backend.clock(), *sound.tones);
   ProgramState state(console);
-  state.start_notices = start_notices(sound.device != nullptr, log_path);
+  state.start_notices = start_notices(sound.device != nullptr, log);
   detect_video_adapter(state);
   try {
     TAVORIN(state);
@@ -147,7 +141,7 @@ int main(int argc, char** argv) {
   // What the student must read goes to the standard error found at start, kept aside before
   // standard error is sent to the log (or, without one, nowhere).
   const int student_stderr = dup(STDERR_FILENO);
-  const std::string log_path = redirect_stderr_to_log();
+  const ErrorLog log = redirect_stderr_to_log();
 
   // The display and keyboard first, so that their signal handlers are the ones in force.
   RealClock real_clock;
@@ -160,5 +154,5 @@ int main(int argc, char** argv) {
   }
   const std::unique_ptr<InteractiveBackend> backend = opened.take();
   const std::unique_ptr<Sound> sound = open_sound(backend->clock());
-  return run(*backend, *sound, log_path);
+  return run(*backend, *sound, log);
 }

@@ -38,7 +38,7 @@ function nativeRun(script, name) {
 async function canvasDiffersFrom(page, png) {
   const encoded = fs.readFileSync(png).toString('base64');
   return page.evaluate(async (base64) => {
-    const blob = await (await fetch(`data:image/png;base64,${base64}`)).blob();
+    const blob = new Blob([Uint8Array.from(atob(base64), (c) => c.charCodeAt(0))], { type: 'image/png' });
     const bitmap = await createImageBitmap(blob, { colorSpaceConversion: 'none', premultiplyAlpha: 'none' });
     const scratch = new OffscreenCanvas(bitmap.width, bitmap.height);
     const context = scratch.getContext('2d');
@@ -792,6 +792,158 @@ test('a loading line shows until the program paints', async (page) => {
       window.loadingSeen = document.getElementById('loading').textContent;
     });
   },
+});
+
+// A copy of the built site in a folder of its own, changed by `change(folder)`, served on a
+// port of its own with `cacheControl` and opened in a new tab of the test's browser.
+async function openCopy(page, change, { cacheControl = 'no-store' } = {}) {
+  const folder = fs.mkdtempSync(path.join(kScratch, 'site-'));
+  fs.cpSync(kSite, folder, { recursive: true });
+  change(folder);
+  const server = await serve(folder, { cacheControl });
+  const copy = await openSite(page.browser(), server.url);
+  return { folder, server, copy };
+}
+
+async function closeCopy({ server, copy }) {
+  await copy.close();
+  server.close();
+}
+
+// The service worker's cache names the site's digest (make web writes it into sw.js).
+function siteCacheName(folder) {
+  return fs.readFileSync(path.join(folder, 'sw.js'), 'utf8').match(/'(tavorin-[0-9a-f]+)'/)[1];
+}
+
+// Once the page's service worker is in charge, the site starts again without a network.
+async function reloadOffline(page, check) {
+  await page.evaluate(async () => {
+    await navigator.serviceWorker.ready;
+    if (!navigator.serviceWorker.controller) {
+      await new Promise((resolve) => navigator.serviceWorker.addEventListener('controllerchange', resolve));
+    }
+  });
+  await page.setOfflineMode(true);
+  try {
+    await page.reload();
+    await waitForText(page, 'Configuraçäo!');
+    await check();
+  } finally {
+    await page.setOfflineMode(false);
+  }
+}
+
+test('an update of the site replaces the offline copy with the new files, though the host lets browsers keep the old ones', async (page) => {
+  const site = await openCopy(page, () => {}, { cacheControl: 'max-age=86400' });
+  try {
+    const { folder, copy } = site;
+    await waitForText(copy, 'Configuraçäo!');
+    await copy.evaluate(async () => {
+      await navigator.serviceWorker.ready;
+    });
+    // The new site: a changed start.js, and so a new digest in the worker.
+    const oldCache = siteCacheName(folder);
+    const newCache = `${oldCache.slice(0, -4)}${oldCache.endsWith('beef') ? 'f00d' : 'beef'}`;
+    fs.appendFileSync(path.join(folder, 'start.js'), '\nwindow.tavorinSiteEdition = 2;\n');
+    const worker = path.join(folder, 'sw.js');
+    fs.writeFileSync(worker, fs.readFileSync(worker, 'utf8').replace(oldCache, newCache));
+    const names = await copy.evaluate(async (name) => {
+      const registration = await navigator.serviceWorker.getRegistration();
+      await registration.update();
+      for (let waited = 0; waited < 10000; waited += 20) {
+        const names = await caches.keys();
+        if (names.length === 1 && names[0] === name) {
+          break;
+        }
+        await new Promise((resolve) => setTimeout(resolve, 20));
+      }
+      return caches.keys();
+    }, newCache);
+    assert.deepEqual(names, [newCache], 'the new worker took over, the old cache went');
+    const cached = await copy.evaluate(async (name) => {
+      const response = await (await caches.open(name)).match('start.js');
+      return response.text();
+    }, newCache);
+    assert.match(cached, /tavorinSiteEdition = 2/, 'the new cache holds the new start.js');
+    await reloadOffline(copy, async () => {
+      assert.equal(await copy.evaluate(() => window.tavorinSiteEdition), 2, 'offline, the new site starts');
+    });
+    assert.deepEqual(copy.errors, [], 'no errors on the page');
+  } finally {
+    await closeCopy(site);
+  }
+});
+
+test('without the splash picture the site still keeps an offline copy, and starts from it without one', async (page) => {
+  const site = await openCopy(page, (folder) => fs.rmSync(path.join(folder, 'TAVORIN.DRV')));
+  try {
+    const { copy } = site;
+    await waitForText(copy, 'Configuraçäo!');
+    await copy.waitForFunction(async () => (await navigator.serviceWorker.getRegistration())?.active,
+      { timeout: 10000, polling: 50 });
+    await reloadOffline(copy, async () => {
+      await copy.keyboard.press('Enter');
+      await waitForText(copy, 'Qual velocidade desejada');
+    });
+    // The picture's absence shows as the server's (or the network's) refusal of that one file.
+    assert.deepEqual(copy.errors.filter((error) => !/Failed to load resource/.test(error)), []);
+  } finally {
+    await closeCopy(site);
+  }
+});
+
+test('a missing or broken program file says in Portuguese that Tavorin did not load', async (page) => {
+  const kBroken = [
+    ['missing', (folder) => fs.rmSync(path.join(folder, 'tavorin.wasm'))],
+    ['not WebAssembly', (folder) => fs.writeFileSync(path.join(folder, 'tavorin.wasm'), '<html>not found</html>')],
+    ['cut short', (folder) => {
+      const file = path.join(folder, 'tavorin.wasm');
+      fs.writeFileSync(file, fs.readFileSync(file).subarray(0, 4096));
+    }],
+  ];
+  for (const [name, change] of kBroken) {
+    const site = await openCopy(page, change);
+    try {
+      const { copy } = site;
+      await copy.waitForFunction(() => document.getElementById('message').classList.contains('shown'),
+        { timeout: 10000, polling: 20 });
+      const shown = await copy.evaluate(() => document.getElementById('message').textContent);
+      assert.equal(shown, 'O Tavorin não carregou. Recarregue a página.', name);
+      assert.ok(copy.errors.some((error) => /tavorin\.wasm/.test(error)),
+        `${name}: the console says what went wrong\n${copy.errors.join('\n')}`);
+    } finally {
+      await closeCopy(site);
+    }
+  }
+});
+
+test('the page allows scripts only from its own site', async (page) => {
+  await waitForText(page, 'Configuraçäo!');
+  const ran = await page.evaluate(async () => {
+    window.injected = [];
+    const inline = document.createElement('script');
+    inline.textContent = 'window.injected.push("inline")';
+    document.body.appendChild(inline);
+    const handler = document.createElement('img');
+    handler.setAttribute('onerror', 'window.injected.push("handler")');
+    handler.src = 'data:,';  // refused as well: it fails, and its handler would run
+    document.body.appendChild(handler);
+    const foreign = document.createElement('script');
+    foreign.src = 'http://localhost:9/injected.js';
+    const refused = new Promise((resolve) => {
+      document.addEventListener('securitypolicyviolation', resolve, { once: true });
+      setTimeout(resolve, 2000);
+    });
+    document.body.appendChild(foreign);
+    await refused;
+    await new Promise((resolve) => setTimeout(resolve, 100));
+    return window.injected;
+  });
+  assert.deepEqual(ran, [], 'no injected script ran');
+  // The browser reports each refusal on the console; those are the only errors.
+  const refusals = page.errors.filter((error) => /Content Security Policy/.test(error));
+  assert.ok(refusals.length > 0, 'the policy refused them');
+  page.errors.splice(0, page.errors.length, ...page.errors.filter((error) => !refusals.includes(error)));
 });
 
 // `node run_tests.mjs <words>...` runs only the tests whose names hold one of the words;

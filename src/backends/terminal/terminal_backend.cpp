@@ -35,6 +35,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 // term.h defines macros named after terminfo capabilities (lines, columns, ...).
@@ -274,6 +275,11 @@ struct TerminalBackend::Session {
   bool replaced[NSIG] = {};
   // The signal that ended the program (SIGHUP for a closed terminal), once QuitProgram is thrown.
   int stop_signal = 0;
+
+  // The start of a terminal's answer that a read ended in, and when its Esc came: the next
+  // input may be its rest (key_mapping.h).
+  std::vector<terminal::CursesInput> held_answer;
+  Clock::Duration held_since{};
 
   // What the program last asked to show, kept for repainting after a resize.
   bool have_screen = false;
@@ -549,12 +555,21 @@ struct TerminalBackend::Session {
 
   // After an Esc: reads what is already buffered behind it and gives the Esc key, or nothing
   // when the Esc began a key with Alt or a sequence to drop (key_mapping.h). What follows that
-  // is put back to be read as typed.
-  std::optional<int> read_escape() {
-    std::vector<terminal::CursesInput> after;
+  // is put back to be read as typed. `after` starts with what an earlier read left held, the
+  // first `held` of it, and the input that came next.
+  std::optional<int> read_escape(std::vector<terminal::CursesInput> after = {},
+                                 std::size_t held = 0) {
     bool nothing_more = false;
     for (;;) {
-      const terminal::EscapeReading reading = terminal::read_after_escape(after, nothing_more);
+      const terminal::EscapeReading reading =
+          terminal::read_after_escape(after, nothing_more, held);
+      if (reading.verdict == terminal::EscapeReading::Verdict::kHold) {
+        if (held == 0) {
+          held_since = clock.now();
+        }
+        held_answer = std::move(after);
+        return std::nullopt;
+      }
       if (reading.verdict != terminal::EscapeReading::Verdict::kReadMore) {
         put_back(std::span(after).subspan(reading.consumed));
         if (reading.verdict == terminal::EscapeReading::Verdict::kEscapeKey) {
@@ -570,6 +585,23 @@ struct TerminalBackend::Session {
         nothing_more = true;
       }
     }
+  }
+
+  // The key `input` stands for: an Esc begins a reading of what follows it, and the start of
+  // a terminal's answer held from the last read takes this input as its possible rest.
+  std::optional<int> decode(terminal::CursesInput input) {
+    if (!held_answer.empty()) {
+      std::vector<terminal::CursesInput> after = std::exchange(held_answer, {});
+      if (clock.now() - held_since <= terminal::kAnswerPatience) {
+        const std::size_t held = after.size();
+        after.push_back(input);
+        return read_escape(std::move(after), held);
+      }
+    }
+    if (!input.function_key && input.value == 0x1B) {
+      return read_escape();
+    }
+    return terminal::map_curses_input(input);
   }
 
   // ncurses gives back what was put back last first, so the inputs go back in reverse.
@@ -596,10 +628,7 @@ struct TerminalBackend::Session {
         continue;
       }
       const std::optional<int> key =
-          got == OK && character == 0x1B
-              ? read_escape()
-              : terminal::map_curses_input(
-                    {got == KEY_CODE_YES, static_cast<std::uint32_t>(character)});
+          decode({got == KEY_CODE_YES, static_cast<std::uint32_t>(character)});
       if (key) {
         keys.push(*key);
       }
