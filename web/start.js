@@ -8,6 +8,10 @@
   const message = document.getElementById('message');
   const page = new TavorinPage(document.getElementById('screen'), canvas, input);
   window.tavorinPage = page;
+  window.tavorinTouch = new TavorinTouch(page, {
+    body: document.body, screen: document.getElementById('screen'), canvas, input,
+    keys: document.getElementById('keys'), loading: document.getElementById('loading'),
+  });
   window.tavorinLoadStart = performance.now();
 
   const show = (text) => {
@@ -39,12 +43,16 @@
     .then((response) => (response.ok ? response.arrayBuffer() : null))
     .catch(() => null);
 
+  // Until the program has started, an abort means its files did not load (a missing or broken
+  // tavorin.wasm): the student is told in words, the developer on the console.
+  let running = false;
   window.Module = {
     page,
     noInitialRun: true,
     print: (text) => console.log(text),
     printErr: (text) => console.warn(text),
     onRuntimeInitialized: () => {
+      running = true;
       splash.then((bytes) => {
         if (bytes !== null) {
           window.Module.FS.writeFile('/TAVORIN.DRV', new Uint8Array(bytes));
@@ -52,7 +60,15 @@
         window.Module.callMain([]);
       });
     },
-    onAbort: (what) => show(`O Tavorin parou com um erro: ${what}`),
+    onAbort: (what) => {
+      if (running) {
+        console.error('Tavorin stopped:', what);
+        show('O Tavorin parou com um erro. Recarregue a página.');
+      } else {
+        console.error('Tavorin did not load (tavorin.wasm):', what);
+        show('O Tavorin não carregou. Recarregue a página.');
+      }
+    },
   };
   const program = document.createElement('script');
   program.src = 'tavorin.js';

@@ -128,25 +128,58 @@ Cell Console::cell(int row, int column) const {
 
 int Console::read_key(double seconds) {
   flush();
-  std::optional<int> key;
-  if (seconds > 0) {
+  if (!tapped_keys_.empty()) {
+    last_key_ = tapped_keys_.front();
+    tapped_keys_.pop_front();
+    return last_key_;
+  }
+  const bool for_ever = seconds <= 0;
+  std::optional<Clock::Duration> deadline;
+  if (!for_ever) {
     const auto steps = std::max<long long>(1, std::llround(seconds * 100));
-    key = keys_.next_key(clock_.now() + std::chrono::milliseconds(10 * steps));
+    deadline = clock_.now() + std::chrono::milliseconds(10 * steps);
   } else {
     // The sound rests only once the wait has gone on a while: a student who answers a dialog or
     // moves in a menu at once finds the device still awake, and the first tone on time.
-    key = keys_.next_key(clock_.now() + kSoundRestsAfter);
+    deadline = clock_.now() + kSoundRestsAfter;
+  }
+  bool rested = false;
+  for (;;) {
+    const std::optional<int> key = keys_.next_key(deadline);
     if (!key) {
-      tones_.rest();
-      key = keys_.next_key(std::nullopt);
+      if (for_ever && !rested) {
+        tones_.rest();
+        rested = true;
+        deadline.reset();
+        continue;
+      }
+      return 0;
     }
-    tones_.wake();
+    int taken = *key;
+    if (const std::optional<CellPosition> cell = tapped_cell(*key)) {
+      // A tap on nothing leaves the wait running to its old deadline.
+      const std::vector<int> keys = pointer_targets_.keys_at(cell->row, cell->column);
+      if (keys.empty()) {
+        continue;
+      }
+      tapped_keys_.assign(keys.begin() + 1, keys.end());
+      taken = keys.front();
+    }
+    if (for_ever) {
+      tones_.wake();  // what the key starts may sound at once
+    }
+    last_key_ = taken;
+    return taken;
   }
-  if (!key) {
-    return 0;
+}
+
+InputHint Console::set_input_hint(InputHint hint) {
+  InputHint previous = input_hint_;
+  if (!(hint == input_hint_)) {
+    input_hint_ = std::move(hint);
+    display_.hint_input(input_hint_);
   }
-  last_key_ = *key;
-  return *key;
+  return previous;
 }
 
 void Console::set_key_handler(int code, KeyHandler handler) {
@@ -194,8 +227,12 @@ void Console::quit() {
 
 void Console::flush() {
   if (dirty_ && !showing_picture_) {
-    display_.present(cells_, cursor_);
+    const ScreenText& text = meaning_.describe(cells_, message_row_);
+    display_.describe(text);
+    display_.present(meaning_.reader() ? reader_cells(cells_, text) : cells_, cursor_);
     dirty_ = false;
+  } else if (meaning_.has_news()) {
+    display_.describe(meaning_.describe(cells_, message_row_));
   }
 }
 

@@ -6,15 +6,19 @@
 // once, in main.cpp.
 
 #include <chrono>
+#include <deque>
 #include <functional>
 #include <map>
 #include <string>
 #include <string_view>
 
 #include "console/color_string.h"
+#include "console/pointer_targets.h"
+#include "console/screen_meaning.h"
 #include "platform/clock.h"
 #include "platform/display.h"
 #include "platform/key_source.h"
+#include "platform/pointer_input.h"
 #include "platform/tone_sink.h"
 
 namespace tavorin {
@@ -85,6 +89,14 @@ class Console {
   // bound to it, runs the handler and returns nothing, so the caller goes on where it was.
   std::optional<int> read_widget_key();
 
+  // --- Taps and clicks (console/pointer_targets.h) ----------------------------------------------
+  // A tap a backend reports becomes the keys of the target tapped, read one by one as keys
+  // typed; a tap on no target is no key.
+  PointerTargets& pointer_targets() { return pointer_targets_; }
+  // Tells the display what the program takes now, when that changed; returns the hint before.
+  InputHint set_input_hint(InputHint hint);
+  const InputHint& input_hint() const { return input_hint_; }
+
   // --- Settings of the light-bar menu -----------------------------------------------------------
   int message_row() const { return message_row_; }
   bool message_centred() const { return message_centred_; }
@@ -109,6 +121,9 @@ class Console {
   // Back to the text screen: presents the cells as they are.
   void show_text();
   bool showing_picture() const { return showing_picture_; }
+
+  // What the screen means, as text, for screen readers (console/screen_meaning.h).
+  ScreenMeaning& meaning() { return meaning_; }
 
   // Ends the program (throws QuitProgram).
   [[noreturn]] void quit();
@@ -140,6 +155,7 @@ class Console {
   KeySource& keys_;
   Clock& clock_;
   ToneSink& tones_;
+  ScreenMeaning meaning_;
   PresentingClock presenting_clock_{*this};
 
   CellGrid cells_{};
@@ -150,6 +166,9 @@ class Console {
 
   int last_key_ = 0;
   std::map<int, KeyHandler> key_handlers_;
+  PointerTargets pointer_targets_;
+  std::deque<int> tapped_keys_;  // the rest of the last tap's keys
+  InputHint input_hint_;
 
   int message_row_ = 24;
   bool message_centred_ = false;

@@ -7,8 +7,10 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "console/console.h"
+#include "console/pointer_targets.h"
 
 namespace tavorin {
 
@@ -22,6 +24,12 @@ struct FieldOptions {
   // Turns a typed printable key into the byte to store, or 0 to refuse it (the key does
   // nothing). Without a filter a text field takes every printable key.
   std::function<int(int key)> filter;
+  // What the field asks, as a screen reader says it with the value; empty means the text
+  // left of the field on its row.
+  std::string_view label;
+  // Taps beside the field that stand for keys, as on choices the question writes next to it;
+  // met while the field is edited.
+  std::vector<PointerTargets::Target> tap_choices;
 };
 
 // Edits `value` in a field of `digits` places at (row, column).

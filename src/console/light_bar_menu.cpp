@@ -1,6 +1,8 @@
 #include "console/light_bar_menu.h"
 
+#include <algorithm>
 #include <cctype>
+#include <string>
 
 #include "platform/key_codes.h"
 
@@ -14,8 +16,20 @@ int fold_case(int ch) {
 }  // namespace
 
 void LightBarMenu::prompt(int row, int column, std::string_view text, std::string_view message) {
-  prompts_.push_back(Prompt{row, column, std::string(text), std::string(message)});
+  prompts_.push_back(Prompt{row, column, std::string(text), std::string(message), row, column, row,
+                            column + static_cast<int>(text.size()) - 1});
   draw(prompts_.size() - 1, false);
+}
+
+void LightBarMenu::tap_area(int top, int left, int bottom, int right) {
+  if (prompts_.empty()) {
+    return;
+  }
+  Prompt& p = prompts_.back();
+  p.tap_top = top;
+  p.tap_left = left;
+  p.tap_bottom = bottom;
+  p.tap_right = right;
 }
 
 void LightBarMenu::draw(std::size_t index, bool lit) {
@@ -46,6 +60,19 @@ void LightBarMenu::show_message(std::size_t index) {
   shown_message_length_ = message.size();
 }
 
+void LightBarMenu::say_lit(std::size_t index) {
+  const Prompt& p = prompts_[index];
+  const std::string line = joined(readable(p.text), readable(p.message)) + ", " +
+                           std::to_string(index + 1) + " de " + std::to_string(prompts_.size());
+  const std::size_t first = p.text.find_first_not_of(' ');
+  const int offset = first == std::string::npos ? 0 : static_cast<int>(first);
+  const int last = p.column + std::max(static_cast<int>(p.text.size()), 1) - 1;
+  SayOptions options;
+  options.focus = ScreenPoint{p.row, p.column + offset};
+  options.lit = true;
+  console_.meaning().say(line, ScreenRegion{p.row, p.column, p.row, last}, options);
+}
+
 std::size_t LightBarMenu::first_match(int key) const {
   for (std::size_t i = 0; i < prompts_.size(); ++i) {
     const std::string& text = prompts_[i].text;
@@ -68,13 +95,31 @@ int LightBarMenu::run(int initial) {
 
   const CursorShape shape = console_.set_cursor(CursorShape::kOff);
   auto move_to = [&](std::size_t next) {
+    const bool moved = next != current;
     draw(current, false);
     current = next;
     draw(current, true);
     show_message(current);
+    if (moved) {
+      say_lit(current);
+    }
   };
   draw(current, true);
   show_message(current);
+  say_lit(current);
+
+  // A tap on a prompt moves the bar there and chooses it, with the keys that would.
+  PointerTargets::Layer targets = console_.pointer_targets().open_layer();
+  for (std::size_t i = 0; i < count; ++i) {
+    const Prompt& p = prompts_[i];
+    targets.add({p.tap_top, p.tap_left, p.tap_bottom, p.tap_right,
+                 [&current, i](int /*row*/, int /*column*/) {
+                   std::vector<int> keys(current < i ? i - current : current - i,
+                                         current < i ? key::kDown : key::kUp);
+                   keys.push_back(key::kEnter);
+                   return keys;
+                 }});
+  }
 
   int choice = -1;
   while (choice < 0) {

@@ -94,14 +94,21 @@ class Exercise {
     const CursorShape shape = console_.set_cursor(CursorShape::kOff);
     draw_window();
     console_.set_color(state_.colors.CMENSBOX1);
+    const InputHint previous_hint = console_.set_input_hint(answer_hint());
     for (int question = 1; question <= p_.questions; ++question) {
       if (!ask()) {
         break;
       }
       ++counters_.counted;
     }
+    console_.set_input_hint(previous_hint);
     show_results();
-    console_.read_key();  // stays the last key: the lesson menu tests it
+    {
+      // A tap on the table leaves it as Enter would, so the lesson menu comes back.
+      PointerTargets::Layer targets = console_.pointer_targets().open_layer();
+      targets.add_anywhere(key::kEnter);
+      console_.read_key();  // stays the last key: the lesson menu tests it
+    }
     console_.restore_screen(screen);
     console_.set_cursor(shape);
   }
@@ -112,7 +119,22 @@ class Exercise {
     BOXWORK(state_.console, state_.colors, 6, 5, 21, 72, kWindowBox, p_.title, true);
     BOX3D(console_, 8, 8, 20, 69, colors.CFOREBOX, colors.CBACKBOX);
     BOX3D(console_, 17, 11, 19, 66, colors.CBACKBOX, colors.CFOREBOX);
-    CENTERTEXT(console_, 18, " Que letra é esta ? "_cp, colors.CMENSBOX1);
+    constexpr std::string_view kQuestion = " Que letra é esta ? "_cp;
+    CENTERTEXT(console_, 18, kQuestion, colors.CMENSBOX1);
+    console_.meaning().say(joined(readable(p_.title), readable(kQuestion)),
+                           ScreenRegion{18, 30, 18, 49});
+  }
+
+  // The keys of the pool, one for each character in the pool's order: the last of its
+  // accepted keys, the capital where it has one.
+  InputHint answer_hint() const {
+    InputHint hint;
+    for (const std::string& accepted : p_.keys) {
+      if (!accepted.empty()) {
+        hint.answer_keys += accepted.back();
+      }
+    }
+    return hint;
   }
 
   // One question. Returns false when the student confirmed the stop: the question does not
@@ -168,10 +190,14 @@ class Exercise {
                color_string);
     CENTERTEXT(console_, 14, "Letras Ignoradas.:" + percent_text(counters_.ignored, counted) + "%",
                color_string);
-    CENTERTEXT(console_, 18,
-               needs_more_study(p_.rule, counters_.wrong, counted) ? "Precisa estudar mais"
-                                                                   : "Tabela de Resultados",
-               color_string);
+    const std::string_view verdict = needs_more_study(p_.rule, counters_.wrong, counted)
+                                         ? "Precisa estudar mais"
+                                         : "Tabela de Resultados";
+    CENTERTEXT(console_, 18, verdict, color_string);
+    auto share = [counted](int count) { return readable(percent_text(count, counted)) + " %"; };
+    const std::string results = "Letras certas " + share(counters_.right) + ", erradas " +
+                                share(counters_.wrong) + ", ignoradas " + share(counters_.ignored);
+    console_.meaning().say(joined(results, verdict), ScreenRegion{10, 29, 18, 50});
   }
 
   ProgramState& state_;

@@ -7,6 +7,8 @@
 
 namespace tavorin {
 
+struct ScreenText;
+
 inline constexpr int kScreenRows = 25;
 inline constexpr int kScreenColumns = 80;
 
@@ -19,6 +21,8 @@ struct Cell {
 };
 
 using CellGrid = std::array<Cell, kScreenRows * kScreenColumns>;
+
+struct InputHint;  // platform/pointer_input.h
 
 enum class CursorShape { kOff = 0, kNormal = 1 };
 
@@ -44,6 +48,13 @@ class Display {
 
   // True when the display shows colour (the PC's "is colour").
   virtual bool is_color() const = 0;
+
+  // What the screen about to be presented means, as text (platform/screen_text.h): given
+  // before each present(), and when something is said while a picture shows.
+  virtual void describe(const ScreenText& /*text*/) {}
+  // What the program takes at the moment (platform/pointer_input.h); a display with no keys
+  // of its own to offer ignores it.
+  virtual void hint_input(const InputHint& /*hint*/) {}
 };
 
 }  // namespace tavorin
