@@ -26,6 +26,14 @@ using Seconds = std::chrono::duration<double>;
 
 constexpr std::string_view kNoSound = "Sem som: nenhum dispositivo de áudio abriu.";
 
+// How soon one SIGTERM must end the program. Under AddressSanitizer its leak check at exit
+// alone takes a couple of tenths of a second.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr auto kStopWithin = 600ms;
+#else
+constexpr auto kStopWithin = 100ms;
+#endif
+
 class SoundServerE2e : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -89,8 +97,8 @@ class SoundServerE2e : public ::testing::Test {
     const auto took = std::chrono::steady_clock::now() - sent;
     ASSERT_TRUE(status.has_value()) << "one SIGTERM did not end the program";
     EXPECT_TRUE(WIFEXITED(*status));
-    EXPECT_EQ(WEXITSTATUS(*status), 143);
-    EXPECT_LT(took, 100ms) << Seconds(took).count() << " s";
+    EXPECT_EQ(WEXITSTATUS(*status), 143) << log_text();
+    EXPECT_LT(took, kStopWithin) << Seconds(took).count() << " s";
     EXPECT_FALSE(session().alternate_screen());
   }
 
