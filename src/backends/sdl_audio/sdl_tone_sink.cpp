@@ -86,6 +86,13 @@ Clock::Duration seconds(double s) {
   return std::chrono::duration_cast<Clock::Duration>(std::chrono::duration<double>(s));
 }
 
+// SDL's audio subsystem is one per process: two sinks' device threads (one ending, one
+// starting) must not open, close, start or quit it at the same time.
+std::mutex& sdl_audio_calls() {
+  static std::mutex calls;
+  return calls;
+}
+
 // SDL's audio callback, on SDL's audio thread.
 void fill(void* userdata, std::uint8_t* bytes, int length_bytes) {
   auto& stream = *static_cast<SdlToneSink::Stream*>(userdata);
@@ -161,9 +168,12 @@ void run_device_thread(const std::shared_ptr<SdlToneSink::Shared>& shared) {
       SdlToneSink::Stream* stream = shared->stream;
       shared->stream = nullptr;
       lock.unlock();
-      // Joins SDL's audio thread, so no callback can touch the stream afterwards.
-      SDL_CloseAudioDevice(device);
-      SDL_QuitSubSystem(SDL_INIT_AUDIO);
+      {
+        // Joins SDL's audio thread, so no callback can touch the stream afterwards.
+        const std::lock_guard sdl(sdl_audio_calls());
+        SDL_CloseAudioDevice(device);
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+      }
       delete stream;
       device = 0;
       lock.lock();
@@ -178,7 +188,10 @@ void run_device_thread(const std::shared_ptr<SdlToneSink::Shared>& shared) {
       auto stream = std::make_unique<SdlToneSink::Stream>();
       std::string error;
       std::string driver;
-      device = open_device(*stream, buffer, error, driver);
+      {
+        const std::lock_guard sdl(sdl_audio_calls());
+        device = open_device(*stream, buffer, error, driver);
+      }
       lock.lock();
       ++shared->opens_tried;
       if (device != 0) {

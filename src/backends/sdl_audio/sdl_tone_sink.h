@@ -52,8 +52,9 @@ class SdlToneSink final : public ToneSink {
   // wake SDL's thread and the sound server less often, but each tone must be placed a buffer
   // ahead of where the device has asked, and the server holds about a buffer more: a first tone
   // comes two buffers after the key that asked for it. 1024 keeps that within the tick the timer
-  // allowed, at half the server's work of 512. The program follows the device by the timestamps
-  // of its calls, not by the count of samples it has taken, which moves a buffer at a time.
+  // allowed (the grid starts anew there), at half the wake-ups of 512. The program follows the
+  // device by the timestamps of its calls, not by the count of samples it has taken, which
+  // moves a buffer at a time.
   static constexpr int kWantedBufferSamples = 1024;
   // How long before the device will ask for its tone's last sample play() returns. A training
   // polls a key for a tenth of a second after each character gap and then asks for the next
