@@ -21,7 +21,9 @@
 #include "backends/sdl_audio/sdl_tone_sink.h"
 #include "backends/sdl_window/sdl_window.h"
 #include "backends/terminal/terminal_backend.h"
+#include "backends/host/system_calendar.h"
 #include "program/program_state.h"
+#include "progress_command.h"
 #include "shell/tavorin.h"
 #include "splash/splash_screen.h"
 
@@ -31,6 +33,8 @@ constexpr const char* kUsage =
     "Uso: tavorin [--window]\n"
     "Curso de telegrafia (código Morse) para radioamadores.\n"
     "  --window   abre o Tavorin numa janela própria\n"
+    "  --progresso       mostra o progresso registrado\n"
+    "  --progresso=csv   todas as respostas registradas, em CSV\n"
     "  --help     mostra esta ajuda\n"
     "  --version  mostra a versão\n";
 
@@ -47,6 +51,12 @@ Options read_options(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--window") == 0) {
       options.want_window = true;
+    } else if (std::strcmp(argv[i], "--progresso") == 0 ||
+               std::strcmp(argv[i], "--progresso=csv") == 0) {
+      options.exit_status = tavorin::print_progress(argv[i][11] == '='
+                                                        ? tavorin::ProgressPrint::kCsv
+                                                        : tavorin::ProgressPrint::kReport);
+      return options;
     } else if (std::strcmp(argv[i], "--help") == 0) {
       std::fputs(kUsage, stdout);
       options.exit_status = 0;
@@ -146,6 +156,11 @@ int run(const Screen& screen, const Sound& sound, const std::string& log_path) {
   Console console(*screen.display, *screen.keys, *screen.clock, *sound.tones);
   ProgramState state(console);
   state.start_notices = start_notices(sound.device != nullptr, log_path);
+  // Destroyed after the program unwinds, so that what a stop request cut short is written.
+  const std::unique_ptr<SqliteProgressStore> progress = open_progress(state.start_notices);
+  const SystemCalendar calendar;
+  state.progress = progress.get();
+  state.calendar = &calendar;
   detect_video_adapter(state);
   try {
     TAVORIN(state);

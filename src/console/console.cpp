@@ -140,6 +140,7 @@ int Console::read_key(double seconds) {
     return 0;
   }
   last_key_ = *key;
+  last_key_typed_at_ = keys_.typed_at().value_or(clock_.now());
   return *key;
 }
 
@@ -167,7 +168,11 @@ void Console::tone(double pitch_hz, double duration_ticks) {
   flush();
   const double whole = std::trunc(duration_ticks);
   const int ticks = whole < 1 ? 1 : static_cast<int>(std::min(whole, 1.0e6));
-  tones_.play(static_cast<int>(std::clamp(pitch_hz, 0.0, 1.0e6)), ticks);
+  const int pitch = static_cast<int>(std::clamp(pitch_hz, 0.0, 1.0e6));
+  tones_.play(pitch, ticks);
+  if (pitch >= 20) {
+    last_sound_end_ = clock_.now();
+  }
 }
 
 void Console::show_picture(const RgbImage& picture) {
