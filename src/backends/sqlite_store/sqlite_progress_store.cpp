@@ -69,6 +69,8 @@ std::string why(sqlite3* db, int rc) {
       return "o arquivo está em uso por outro programa.";
     case SQLITE_FULL:
       return "o disco está cheio.";
+    case SQLITE_IOERR:
+      return "o disco recusou a escrita (cheio?).";
     case SQLITE_READONLY:
     case SQLITE_PERM:
       return "o arquivo ou a sua pasta é somente leitura.";
@@ -111,11 +113,30 @@ bool has_sqlite_header(const std::filesystem::path& path) {
          std::string_view(header, sizeof header) == kSqliteMagic;
 }
 
-// Takes away a database this run created and could not finish, with its side files.
-void remove_created(const std::filesystem::path& path) {
+constexpr std::array<const char*, 3> kSideFiles = {"-wal", "-shm", "-journal"};
+
+// Which of the database's side files are there.
+std::array<bool, kSideFiles.size()> side_files(const std::filesystem::path& path) {
+  std::array<bool, kSideFiles.size()> there{};
   std::error_code ignored;
-  for (const char* suffix : {"", "-wal", "-shm", "-journal"}) {
-    std::filesystem::remove(path.string() + suffix, ignored);
+  for (std::size_t i = 0; i < kSideFiles.size(); ++i) {
+    there[i] = std::filesystem::exists(path.string() + kSideFiles[i], ignored);
+  }
+  return there;
+}
+
+// Takes away what this run made of a database it could not use: the side files SQLite made,
+// and the database itself when this run created it.
+void remove_created(const std::filesystem::path& path, bool created,
+                    const std::array<bool, kSideFiles.size()>& side_files_before) {
+  std::error_code ignored;
+  for (std::size_t i = 0; i < kSideFiles.size(); ++i) {
+    if (!side_files_before[i]) {
+      std::filesystem::remove(path.string() + kSideFiles[i], ignored);
+    }
+  }
+  if (created) {
+    std::filesystem::remove(path, ignored);
   }
 }
 
@@ -280,6 +301,7 @@ Opened<SqliteProgressStore> SqliteProgressStore::open(const std::filesystem::pat
     return Result::failed("a pasta do arquivo é somente leitura.");
   }
 
+  const auto side_files_before = side_files(path);
   sqlite3* db = nullptr;
   const int flags = SQLITE_OPEN_READWRITE | (exists ? 0 : SQLITE_OPEN_CREATE);
   int rc = sqlite3_open_v2(path.c_str(), &db, flags, nullptr);
@@ -304,9 +326,7 @@ Opened<SqliteProgressStore> SqliteProgressStore::open(const std::filesystem::pat
   }
   if (!reason.empty()) {
     sqlite3_close_v2(db);
-    if (!exists) {
-      remove_created(path);
-    }
+    remove_created(path, !exists, side_files_before);
     return Result::failed(reason);
   }
   sqlite3_busy_timeout(db, kWriteBusyMs);
