@@ -147,6 +147,8 @@ void draw_report(ProgramState& state, const ProgressReport& report) {
 void show_progress(ProgramState& state) {
   Console& console = state.console;
   const ScreenImage screen = console.save_screen();
+  const int row = console.row();
+  const int column = console.column();
   const CursorShape shape = console.set_cursor(CursorShape::kOff);
   const ColorState remembered = console.set_color(state.colors.CMENSBOX1);
   if (state.progress == nullptr) {
@@ -158,6 +160,7 @@ void show_progress(ProgramState& state) {
   }
   console.read_key();
   console.restore_screen(screen);
+  console.set_position(row, column);
   console.set_cursor(shape);
   console.set_color(remembered);
 }
