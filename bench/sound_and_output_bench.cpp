@@ -32,8 +32,8 @@
 #include <utility>
 #include <vector>
 
-#include "sound/tone_timeline.h"
 #include "sound/key_click_level.h"
+#include "sound/tone_timeline.h"
 #include "support/pty_session.h"
 
 namespace tavorin {

@@ -53,7 +53,7 @@ add_test(NAME src_includes_follow_the_layers
 set(layer_probes
     "platform|console/console.h"
     "console|program/program_state.h"
-    "pc|morse/sender.h"
+    "native|morse/sender.h"
     "morse|screenkit/boxwork.h"
     "screenkit|program/program_state.h"
     "program|splash/splash_screen.h"

@@ -12,8 +12,8 @@
 #include <string_view>
 
 #include "console/field_entry.h"
-#include "support/headless/headless_console.h"
 #include "platform/key_codes.h"
+#include "support/headless/headless_console.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "console/file_services.h"
-#include "pc/video_adapter.h"
+#include "native/video_adapter.h"
 #include "splash/graphics_drivers.h"
 #include "splash/pcx_loader.h"
 

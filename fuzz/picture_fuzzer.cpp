@@ -11,10 +11,10 @@
 #include <string>
 #include <string_view>
 
-#include "console/file_services.h"
-#include "pc/video_adapter.h"
 #include "backends/terminal/picture_encoding.h"
 #include "backends/terminal/sixel_encoding.h"
+#include "console/file_services.h"
+#include "native/video_adapter.h"
 #include "splash/graphics_drivers.h"
 #include "splash/pcx_loader.h"
 

@@ -8,9 +8,9 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/key_codes.h"
 #include "backends/terminal/key_mapping.h"
 #include "backends/terminal/terminal_reply.h"
+#include "platform/key_codes.h"
 
 namespace {
 

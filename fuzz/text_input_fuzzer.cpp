@@ -7,8 +7,8 @@
 #include <string>
 #include <string_view>
 
-#include "platform/cp850.h"
 #include "backends/terminal/picture_encoding.h"
+#include "platform/cp850.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view input(reinterpret_cast<const char*>(data), size);

@@ -11,17 +11,17 @@
 #include <string>
 #include <vector>
 
-#include "console/console.h"
-#include "platform/cp850.h"
 #include "backends/host/error_log.h"
 #include "backends/host/printable_text.h"
 #include "backends/host/real_clock.h"
 #include "backends/host/silent_tone_sink.h"
-#include "platform/opened.h"
+#include "backends/host/system_calendar.h"
 #include "backends/sdl_audio/sdl_tone_sink.h"
 #include "backends/sdl_window/sdl_window.h"
 #include "backends/terminal/terminal_backend.h"
-#include "backends/host/system_calendar.h"
+#include "console/console.h"
+#include "platform/cp850.h"
+#include "platform/opened.h"
 #include "program/program_state.h"
 #include "progress_command.h"
 #include "shell/tavorin.h"

@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "console/console.h"
-#include "platform/cp850.h"
 #include "backends/web/web_page.h"
 #include "backends/web/web_tone_sink.h"
+#include "console/console.h"
+#include "platform/cp850.h"
 #include "program/program_state.h"
 #include "shell/tavorin.h"
 #include "splash/splash_screen.h"

@@ -9,7 +9,7 @@
 #include "exercises/answer_labels.h"
 #include "exercises/exercise_parameters.h"
 #include "morse/sender.h"
-#include "pc/random.h"
+#include "native/random.h"
 #include "platform/cp850.h"
 #include "platform/key_codes.h"
 #include "platform/key_source.h"

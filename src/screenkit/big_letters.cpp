@@ -4,7 +4,7 @@
 #include <string>
 
 #include "console/console.h"
-#include "pc/banner.h"
+#include "native/banner.h"
 #include "platform/cp850.h"
 #include "screenkit/boxwork.h"
 #include "screenkit/color_scheme.h"

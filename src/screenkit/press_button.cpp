@@ -1,6 +1,6 @@
 #include "screenkit/press_button.h"
 
-#include "pc/millisec.h"
+#include "native/millisec.h"
 #include "screenkit/box3d.h"
 #include "screenkit/color_scheme.h"
 

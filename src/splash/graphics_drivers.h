@@ -12,7 +12,7 @@
 #include <cstdint>
 #include <span>
 
-#include "pc/video_adapter.h"
+#include "native/video_adapter.h"
 
 namespace tavorin {
 

@@ -19,7 +19,7 @@
 #include <filesystem>
 
 #include "console/file_services.h"
-#include "pc/video_adapter.h"
+#include "native/video_adapter.h"
 
 namespace tavorin {
 

@@ -6,8 +6,8 @@
 #include <functional>
 
 #include "platform/cp850.h"
-#include "support/headless/headless_console.h"
 #include "platform/key_codes.h"
+#include "support/headless/headless_console.h"
 
 namespace tavorin {
 namespace {

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "support/headless/headless_console.h"
 #include "platform/key_codes.h"
+#include "support/headless/headless_console.h"
 #include "support/screen_view.h"
 
 namespace tavorin {

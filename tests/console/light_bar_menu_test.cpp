@@ -5,8 +5,8 @@
 #include <optional>
 #include <vector>
 
-#include "support/headless/headless_console.h"
 #include "platform/key_codes.h"
+#include "support/headless/headless_console.h"
 #include "support/screen_view.h"
 
 namespace tavorin {

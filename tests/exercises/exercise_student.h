@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "support/headless/headless_console.h"
 #include "platform/key_codes.h"
 #include "platform/timer_ticks.h"
+#include "support/headless/headless_console.h"
 #include "support/morse_listener.h"
 
 namespace tavorin::testing {

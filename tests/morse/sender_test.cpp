@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "morse/alphabets.h"
-#include "support/headless/headless_console.h"
 #include "program/program_state.h"
+#include "support/headless/headless_console.h"
 #include "support/morse_listener.h"
 
 namespace tavorin {

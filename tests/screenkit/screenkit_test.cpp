@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
-#include "support/headless/headless_console.h"
 #include "program/program_state.h"
 #include "screenkit/box3d.h"
 #include "screenkit/boxwork.h"
 #include "screenkit/centertext.h"
 #include "screenkit/shadow.h"
+#include "support/headless/headless_console.h"
 
 namespace tavorin {
 namespace {

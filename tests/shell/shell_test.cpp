@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include "platform/cp850.h"
-#include "support/headless/headless_console.h"
 #include "platform/key_codes.h"
 #include "platform/timer_ticks.h"
 #include "program/confirm.h"
@@ -10,6 +9,7 @@
 #include "shell/main_screen.h"
 #include "shell/tavorin.h"
 #include "shell/tone_dialog.h"
+#include "support/headless/headless_console.h"
 #include "support/screen_view.h"
 #include "textpractice/text_practice.h"
 

@@ -4,8 +4,8 @@
 
 #include <vector>
 
-#include "support/headless/headless_console.h"
 #include "splash_support.h"
+#include "support/headless/headless_console.h"
 
 namespace tavorin {
 namespace {

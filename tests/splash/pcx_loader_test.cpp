@@ -8,8 +8,8 @@
 #include <fstream>
 
 #include "console/file_services.h"
-#include "support/headless/headless_console.h"
 #include "splash_support.h"
+#include "support/headless/headless_console.h"
 
 namespace tavorin {
 namespace {

@@ -4,9 +4,9 @@
 
 #include <chrono>
 
-#include "support/headless/headless_console.h"
 #include "platform/key_codes.h"
 #include "splash_support.h"
+#include "support/headless/headless_console.h"
 
 namespace tavorin {
 namespace {

@@ -8,12 +8,12 @@
 #include <vector>
 
 #include "platform/cp850.h"
+#include "platform/key_codes.h"
+#include "program/program_state.h"
 #include "support/headless/clocked_tone_sink.h"
 #include "support/headless/headless_display.h"
 #include "support/headless/scripted_keys.h"
 #include "support/headless/virtual_clock.h"
-#include "platform/key_codes.h"
-#include "program/program_state.h"
 #include "support/morse_listener.h"
 
 namespace tavorin {

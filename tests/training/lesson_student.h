@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "support/headless/headless_console.h"
 #include "platform/key_codes.h"
 #include "program/program_state.h"
 #include "shell/main_screen.h"
+#include "support/headless/headless_console.h"
 #include "support/screen_view.h"
 
 namespace tavorin::testing {

@@ -17,12 +17,12 @@
 #include <string_view>
 
 #include "console/console.h"
-#include "support/headless/headless_console.h"
-#include "vga_screen/screen_renderer.h"
 #include "program/program_state.h"
 #include "render_screen/key_script.h"
 #include "render_screen/png_file.h"
 #include "shell/tavorin.h"
+#include "support/headless/headless_console.h"
+#include "vga_screen/screen_renderer.h"
 
 namespace {
 

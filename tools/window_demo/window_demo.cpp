@@ -9,10 +9,10 @@
 #include <string>
 #include <string_view>
 
-#include "console/console.h"
 #include "backends/host/silent_tone_sink.h"
-#include "platform/key_codes.h"
 #include "backends/sdl_window/sdl_window.h"
+#include "console/console.h"
+#include "platform/key_codes.h"
 #include "program/program_state.h"
 #include "shell/tavorin.h"
 

@@ -8,8 +8,8 @@
 
 #include "platform/clock.h"
 #include "platform/opened.h"
-#include "sound/tone_timeline.h"
 #include "platform/tone_sink.h"
+#include "sound/tone_timeline.h"
 
 namespace tavorin {
 

@@ -41,13 +41,13 @@
 #include <optional>
 #include <string>
 
+#include "backends/host/real_clock.h"
+#include "backends/sdl_window/x11_window.h"
 #include "platform/clock.h"
 #include "platform/display.h"
-#include "backends/host/real_clock.h"
 #include "platform/key_source.h"
 #include "platform/opened.h"
 #include "vga_screen/screen_renderer.h"
-#include "backends/sdl_window/x11_window.h"
 
 namespace tavorin {
 

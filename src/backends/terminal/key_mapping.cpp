@@ -5,9 +5,9 @@
 #include <array>
 #include <string>
 
+#include "backends/terminal/terminal_reply.h"
 #include "platform/cp850.h"
 #include "platform/key_codes.h"
-#include "backends/terminal/terminal_reply.h"
 
 namespace tavorin::terminal {
 namespace {

@@ -1,12 +1,12 @@
 #include "backends/terminal/terminal_backend.h"
 
 // Our headers come before curses, whose macros (timeout, clear, ...) would garble them.
-#include "platform/cp850.h"
 #include "backends/host/stop_signals.h"
 #include "backends/terminal/key_mapping.h"
 #include "backends/terminal/pc_colors.h"
 #include "backends/terminal/sixel_encoding.h"
 #include "backends/terminal/terminal_reply.h"
+#include "platform/cp850.h"
 
 #ifndef _XOPEN_SOURCE_EXTENDED
 #define _XOPEN_SOURCE_EXTENDED 1

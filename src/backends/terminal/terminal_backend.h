@@ -60,11 +60,11 @@
 #include <memory>
 #include <optional>
 
+#include "backends/terminal/picture_encoding.h"
 #include "platform/clock.h"
 #include "platform/display.h"
 #include "platform/key_source.h"
 #include "platform/opened.h"
-#include "backends/terminal/picture_encoding.h"
 
 namespace tavorin {
 

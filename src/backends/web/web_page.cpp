@@ -9,9 +9,9 @@
 #include <cstring>
 #include <string_view>
 
+#include "backends/web/web_keys.h"
 #include "platform/picture_geometry.h"
 #include "platform/typed_text.h"
-#include "backends/web/web_keys.h"
 
 // The page's side of these calls is web/tavorin_page.js (Module.page).
 

@@ -3,10 +3,10 @@
 #include <optional>
 #include <vector>
 
-#include "platform/clock.h"
 #include "backends/host/silent_tone_sink.h"
-#include "sound/tone_timeline.h"
+#include "platform/clock.h"
 #include "platform/tone_sink.h"
+#include "sound/tone_timeline.h"
 
 namespace tavorin {
 

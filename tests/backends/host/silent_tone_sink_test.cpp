@@ -7,8 +7,8 @@
 #include <utility>
 #include <vector>
 
-#include "support/headless/virtual_clock.h"
 #include "platform/timer_ticks.h"
+#include "support/headless/virtual_clock.h"
 
 namespace tavorin {
 namespace {

@@ -13,8 +13,8 @@
 #include <thread>
 
 #include "console/console.h"
-#include "support/headless/virtual_clock.h"
 #include "platform/key_codes.h"
+#include "support/headless/virtual_clock.h"
 #include "vga_screen/screen_renderer.h"
 
 namespace tavorin {

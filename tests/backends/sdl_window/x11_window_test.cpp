@@ -17,9 +17,9 @@
 #include <utility>
 #include <vector>
 
+#include "backends/sdl_window/sdl_window.h"
 #include "console/console.h"
 #include "vga_screen/screen_renderer.h"
-#include "backends/sdl_window/sdl_window.h"
 
 // Last: Xlib's macros (None, Bool, CursorShape) would replace names in the headers above.
 // clang-format off

@@ -14,11 +14,11 @@
 #include <string>
 #include <string_view>
 
+#include "backends/host/real_clock.h"
+#include "backends/terminal/terminal_backend.h"
 #include "console/console.h"
 #include "platform/cp850.h"
-#include "backends/host/real_clock.h"
 #include "platform/key_codes.h"
-#include "backends/terminal/terminal_backend.h"
 
 namespace tavorin {
 namespace {

@@ -1,9 +1,9 @@
-#include "pc/random.h"
+#include "native/random.h"
 
 #include <array>
 #include <chrono>
 
-#include "pc/video_adapter.h"
+#include "native/video_adapter.h"
 #include "platform/timer_ticks.h"
 
 namespace tavorin {

@@ -1,4 +1,4 @@
-#include "pc/millisec.h"
+#include "native/millisec.h"
 
 #include <chrono>
 #include <cmath>

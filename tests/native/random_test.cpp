@@ -1,6 +1,6 @@
-#include "pc/random.h"
+#include "native/random.h"
 
-#include "pc/video_adapter.h"
+#include "native/video_adapter.h"
 
 #include <gtest/gtest.h>
 
@@ -11,9 +11,9 @@
 #include <random>
 #include <vector>
 
+#include "program/program_state.h"
 #include "support/headless/headless_console.h"
 #include "support/headless/virtual_clock.h"
-#include "program/program_state.h"
 
 namespace tavorin {
 namespace {

@@ -1,4 +1,4 @@
-#include "pc/banner.h"
+#include "native/banner.h"
 
 #include <cstdint>
 

@@ -1,11 +1,11 @@
-#include "pc/millisec.h"
+#include "native/millisec.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 
-#include "support/headless/virtual_clock.h"
 #include "platform/timer_ticks.h"
+#include "support/headless/virtual_clock.h"
 
 namespace tavorin {
 namespace {
