@@ -36,9 +36,8 @@ std::unique_ptr<SqliteProgressStore> open_progress(std::vector<std::string>& not
     std::string line = utf8_to_cp850("Sem registro de progresso: " + store.error());
     line.resize(std::min<std::size_t>(line.size(), 70));
     // Only two start lines fit: this one goes before a line that only says where the log is.
-    notices.insert(notices.begin() + static_cast<std::ptrdiff_t>(std::min<std::size_t>(
-                                         notices.size(), 1)),
-                   line);
+    const bool where_last = !notices.empty() && notices.back().starts_with("Detalhes em ");
+    notices.insert(where_last ? notices.end() - 1 : notices.end(), line);
     std::fprintf(stderr, "tavorin: no progress store: %s\n", store.error().c_str());
     return nullptr;
   }

@@ -189,7 +189,7 @@ std::string prepare(sqlite3* db) {
   }
   const int version = std::atoi(version_text.c_str());
   if (version > SqliteProgressStore::kSchemaVersion) {
-    return "o arquivo é de uma versão mais nova do Tavorin.";
+    return "o arquivo é de um Tavorin mais novo.";
   }
   std::string check;
   rc = run(db, "PRAGMA quick_check(1)", &check);

@@ -251,7 +251,7 @@ TEST(SqliteProgressStore, EveryBadFileIsLeftAsItWasWithTheReason) {
          sqlite3_exec(db, "PRAGMA user_version=2", nullptr, nullptr, nullptr);
          sqlite3_close(db);
        },
-       "o arquivo é de uma versão mais nova do Tavorin."},
+       "o arquivo é de um Tavorin mais novo."},
       {"another program's database",
        [](const fs::path& p) {
          sqlite3* db = nullptr;
