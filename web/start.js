@@ -39,13 +39,18 @@
     .then((response) => (response.ok ? response.arrayBuffer() : null))
     .catch(() => null);
 
+  const progress = new PageProgress();
+  const progressOpened = progress.open();
+  wireProgressControls(progress, show);
+
   window.Module = {
     page,
+    progress,
     noInitialRun: true,
     print: (text) => console.log(text),
     printErr: (text) => console.warn(text),
     onRuntimeInitialized: () => {
-      splash.then((bytes) => {
+      Promise.all([splash, progressOpened]).then(([bytes]) => {
         if (bytes !== null) {
           window.Module.FS.writeFile('/TAVORIN.DRV', new Uint8Array(bytes));
         }

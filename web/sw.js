@@ -5,7 +5,7 @@
 
 const kCache = 'tavorin-@SITE_DIGEST@';
 const kFiles = [
-  './', 'index.html', 'start.js', 'tavorin_page.js', 'tavorin.js', 'tavorin.wasm', 'TAVORIN.DRV',
+  './', 'index.html', 'start.js', 'tavorin_page.js', 'progress_store.js', 'tavorin.js', 'tavorin.wasm', 'TAVORIN.DRV',
   'manifest.webmanifest', 'icon.svg', 'icon-192.png', 'icon-512.png',
 ];
 

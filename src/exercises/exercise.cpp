@@ -194,6 +194,9 @@ class Exercise {
 
   void keep_answer(RecordedAnswer answer, Judgement result) {
     answer.result = result;
+    if (state_.progress != nullptr && state_.calendar != nullptr) {
+      state_.progress->answered(answer);
+    }
     record_.answers.push_back(std::move(answer));
   }
 

@@ -66,6 +66,10 @@ class ProgressStore {
   // Keeps the exercise and its answers, together or not at all.
   virtual void record(const RecordedExercise& exercise) = 0;
 
+  // Each answer as it is given, before record() gets its exercise: for a store that can lose
+  // the program without any warning (a browser tab closed), to keep what it can.
+  virtual void answered(const RecordedAnswer& /*answer*/) {}
+
   // Every answer kept, in the order recorded (each exercise's answers together, by question),
   // including those of this run.
   virtual const std::vector<RecordedAnswer>& answers() const = 0;

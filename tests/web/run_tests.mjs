@@ -490,6 +490,86 @@ test('the site installs as an app and, once loaded, starts again without a netwo
   }
 });
 
+// The page's progress store starts empty for these tests: the tests before them share the
+// browser's profile, and their exercises are recorded too.
+function emptyProgressOnce() {
+  if (!sessionStorage.getItem('tavorin-test-progress-emptied')) {
+    sessionStorage.setItem('tavorin-test-progress-emptied', '1');
+    indexedDB.deleteDatabase('tavorin-progresso');
+  }
+}
+
+async function recordedAnswers(page) {
+  return page.evaluate(async () => (await window.Module.progress.all()).length);
+}
+
+// F2 from the main menu: the progress screen's rows, and the menu back after a key.
+async function progressScreen(page) {
+  await page.keyboard.press('F2');
+  await waitForText(page, 'Progresso  (qualquer tecla volta)');
+  const rows = await screenRows(page);
+  await page.keyboard.press('x');
+  await waitForText(page, 'Letras:  A E I O U T M');
+  return rows;
+}
+
+test('an exercise is recorded, kept over a reload and shown on F2; exported and imported on a fresh profile it shows the same', async (page) => {
+  await startToMainMenu(page);
+  await page.keyboard.press('Enter');
+  await waitForText(page, '1º Aula');
+  await page.keyboard.press('ArrowDown');
+  const from = (await toneLog(page)).length;
+  await page.keyboard.press('Enter');
+  await waitForText(page, 'Que letra é esta ?');
+  const first = await nextCharacter(page, from);
+  await page.keyboard.type(kLessonOneMorse[first.pattern]);
+  const second = await nextCharacter(page, first.end);
+  await page.keyboard.type('x');
+  await nextCharacter(page, second.end);
+  await page.keyboard.press('Escape');
+  await waitForText(page, 'Deseja realmente terminar o Exercicio Nº 01?');
+  await page.keyboard.type('s');
+  await waitForText(page, 'Letras Certas....: 50%');
+  await page.waitForFunction(async () => (await window.Module.progress.all()).length === 2,
+    { timeout: 5000, polling: 50 });
+
+  await page.reload();
+  await startToMainMenu(page);
+  const shown = await progressScreen(page);
+  assert.match(shown[3], /  1ª       1     50%     50%  \d\d\/\d\d/);
+  assert.match(shown[22], /Confusões:  \S → x 1×/);
+  const csv = await page.evaluate(() => window.Module.progress.csv());
+  const lines = csv.split('\r\n');
+  assert.equal(lines[0], 'quando,exercicio,questao,caractere,tecla,resultado,reacao_ms,velocidade,tonalidade');
+  assert.match(lines[1], new RegExp(`^\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d\\.\\d{3}[+-]\\d\\d:\\d\\d,1,1,${kLessonOneMorse[first.pattern]},${kLessonOneMorse[first.pattern]},certo,-?\\d+,8,1500$`));
+  assert.match(lines[2], /,1,2,[aeioutm],x,errado,-?\d+,8,1500$/);
+  assert.equal(lines[3], '');
+  assert.equal(await page.$eval('#export-progress', (button) => button.textContent), 'Exportar progresso');
+
+  const file = path.join(kScratch, 'tavorin-progresso.csv');
+  fs.writeFileSync(file, csv);
+  const fresh = await launch();
+  try {
+    const other = await openSite(fresh, page.url());
+    await waitForText(other, 'Configuraçäo!');
+    await other.waitForFunction(() => window.Module.progress.available());
+    assert.equal(await recordedAnswers(other), 0);
+    const input = await other.$('#import-progress');
+    const reloaded = other.waitForNavigation();
+    await input.uploadFile(file);
+    await reloaded;
+    await other.waitForFunction(() => window.Module !== undefined && window.Module.progress.available());
+    await startToMainMenu(other);
+    assert.deepEqual(await progressScreen(other), shown);
+    // Imported again, nothing is added twice.
+    assert.equal(await other.evaluate((text) => window.Module.progress.importCsv(text), csv), 0);
+    assert.equal(await recordedAnswers(other), 2);
+    await other.close();
+  } finally {
+    await fresh.close();
+  }
+}, { before: emptyProgressOnce });
+
 async function main() {
   const server = await serve();
   const browsers = new Map();
