@@ -128,6 +128,7 @@ test-package: deb
 bench: build
 	build/dev/bench/tavorin_bench
 	build/dev/bench/tavorin_sound_output_bench
+	build/dev/bench/tavorin_progress_bench
 
 format:
 	git ls-files '*.cpp' '*.h' | xargs clang-format-16 -i
