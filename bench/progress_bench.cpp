@@ -1,6 +1,6 @@
 // The progress kept over years of daily practice: 100,000 recorded answers in a real SQLite
 // file. Prints a table with the goals beside the figures: the progress screen from F2 to its
-// picture (the answers already read at start) and from the start (reading the file too), the
+// picture (the summary already read at start) and from the start (opening the file too), the
 // program's `--progresso` from its start to its exit, what recording an exercise costs the
 // program's own thread, and the file's size per 1,000 answers.
 
@@ -113,17 +113,6 @@ int main() {
   }
   const double size_per_thousand = static_cast<double>(fs::file_size(file)) / (kAnswers / 1000);
 
-  {
-    auto t0 = Clock::now();
-    auto store = tavorin::SqliteProgressStore::open(file);
-    const double open_ms = ms_since(t0);
-    t0 = Clock::now();
-    const tavorin::ProgressReport report = tavorin::make_report(store->answers());
-    const double report_only_ms = ms_since(t0);
-    t0 = Clock::now();
-    const std::string text = tavorin::report_text(report);
-    std::fprintf(stderr, "open %.1f report %.1f text %.1f\n", open_ms, report_only_ms, ms_since(t0));
-  }
   auto timed_screen = [&](bool read_file) {
     tavorin::HeadlessConsole h;
     tavorin::ProgramState state{h.console};

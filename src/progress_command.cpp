@@ -12,8 +12,6 @@ namespace tavorin {
 
 int print_progress(ProgressPrint what) {
   const std::filesystem::path path = SqliteProgressStore::default_path();
-  std::vector<RecordedAnswer> none;
-  const std::vector<RecordedAnswer>* answers = &none;
   std::error_code error;
   Opened<SqliteProgressStore> store = Opened<SqliteProgressStore>::failed({});
   if (!path.empty() && std::filesystem::exists(path, error)) {
@@ -22,10 +20,13 @@ int print_progress(ProgressPrint what) {
       std::fprintf(stderr, "tavorin: Sem registro de progresso: %s\n", store.error().c_str());
       return 1;
     }
-    answers = &store->answers();
   }
-  const std::string out =
-      what == ProgressPrint::kCsv ? answers_csv(*answers) : report_text(make_report(*answers));
+  std::string out;
+  if (what == ProgressPrint::kCsv) {
+    out = answers_csv(store ? store->answers() : std::vector<RecordedAnswer>{});
+  } else {
+    out = report_text(store ? make_report(store->summary()) : make_report(ProgressSummary{}));
+  }
   std::fwrite(out.data(), 1, out.size(), stdout);
   return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 1;
 }

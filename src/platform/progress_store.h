@@ -4,6 +4,7 @@
 // The exercises hand over each run whole; the progress screen reads everything back.
 
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -57,6 +58,49 @@ struct RecordedExercise {
   std::vector<RecordedAnswer> answers;
 };
 
+// What the reports need of every answer kept, whatever their number: a few rows per
+// character and one per exercise, so that a report over years of practice is made at once.
+// A store keeps it with the answers and brings it up to date with each exercise.
+inline constexpr int kRecentOutcomes = 20;  // the last answers of a character that count
+inline constexpr int kReactionBucketMs = 10;  // reaction times are counted to 10 ms
+
+struct CharacterSummary {
+  int answers = 0;
+  int right = 0;
+  // The outcomes of its last kRecentOutcomes answers, oldest first: 'c' right, 'e' wrong,
+  // 'i' ignored.
+  std::string recent;
+  // Its right answers' reaction times: bucket (floor of ms / kReactionBucketMs) -> how many.
+  std::map<int, int> reactions;
+  friend bool operator==(const CharacterSummary&, const CharacterSummary&) = default;
+};
+
+struct ExerciseSummary {
+  int exercise = 0;
+  int counted = 0;
+  int right = 0;
+  WallTime last;  // when its last answer was given
+  friend bool operator==(const ExerciseSummary&, const ExerciseSummary&) = default;
+};
+
+struct ProgressSummary {
+  int answers = 0;
+  std::map<std::string, CharacterSummary> characters;  // by RecordedAnswer::character
+  std::vector<ExerciseSummary> exercises;  // those with answers, in the order recorded
+  std::map<std::pair<std::string, std::string>, int> confusions;  // (sent, typed) -> times
+  friend bool operator==(const ProgressSummary&, const ProgressSummary&) = default;
+
+  // One exercise more, with its answers.
+  void add(const RecordedExercise& exercise);
+  // Answers that came without their exercise (imported): each exercise is told from the
+  // next where the question numbers start again or the exercise changes.
+  void add_answers(const std::vector<RecordedAnswer>& answers);
+
+  // The character's outcome letter and reaction bucket, as kept above.
+  static char outcome_letter(Judgement result);
+  static int reaction_bucket(int reaction_ms);
+};
+
 // Where the records go. record() never waits for a disk or a lock: a store that writes slowly
 // does so behind the program's back, so no tone, key or screen is held up.
 class ProgressStore {
@@ -70,9 +114,12 @@ class ProgressStore {
   // the program without any warning (a browser tab closed), to keep what it can.
   virtual void answered(const RecordedAnswer& /*answer*/) {}
 
+  // What the reports need of every answer kept, this run's included.
+  virtual const ProgressSummary& summary() const = 0;
+
   // Every answer kept, in the order recorded (each exercise's answers together, by question),
-  // including those of this run.
-  virtual const std::vector<RecordedAnswer>& answers() const = 0;
+  // this run's included. Reads them all, from the disk if need be: for exports, not screens.
+  virtual std::vector<RecordedAnswer> answers() const = 0;
 };
 
 }  // namespace tavorin

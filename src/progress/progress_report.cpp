@@ -64,34 +64,7 @@ void civil_from_days(std::int64_t z, std::int64_t& y, unsigned& m, unsigned& d) 
 }
 
 std::int64_t floor_div(std::int64_t a, std::int64_t b) {
-  return a / b - ((a % b != 0) && ((a < 0) != (b < 0)));
-}
-
-// The answers grouped into the exercises they came from: an exercise's answers are kept
-// together and numbered from 1, so a new one begins where the numbering starts again or the
-// exercise changes.
-struct Run {
-  int exercise = 0;
-  int counted = 0;
-  int right = 0;
-  WallTime end;
-};
-
-std::vector<Run> runs_of(const std::vector<RecordedAnswer>& answers) {
-  std::vector<Run> runs;
-  const RecordedAnswer* previous = nullptr;
-  for (const RecordedAnswer& answer : answers) {
-    if (previous == nullptr || answer.exercise != previous->exercise ||
-        answer.question != previous->question + 1) {
-      runs.push_back(Run{answer.exercise, 0, 0, answer.when});
-    }
-    Run& run = runs.back();
-    ++run.counted;
-    run.right += answer.result == Judgement::kRight ? 1 : 0;
-    run.end = answer.when;
-    previous = &answer;
-  }
-  return runs;
+  return a / b - static_cast<std::int64_t>((a % b != 0) && ((a < 0) != (b < 0)));
 }
 
 bool parse_int(std::string_view text, int& value) {
@@ -212,76 +185,61 @@ int exercise_lesson(int exercise) {
   return 0;
 }
 
-ProgressReport make_report(const std::vector<RecordedAnswer>& answers) {
+ProgressReport make_report(const ProgressSummary& summary) {
   ProgressReport report;
-  report.answers = static_cast<int>(answers.size());
-
-  const std::vector<Run> runs = runs_of(answers);
-  report.exercises = static_cast<int>(runs.size());
+  report.answers = summary.answers;
+  report.exercises = static_cast<int>(summary.exercises.size());
   for (int lesson = 1; lesson <= kLessons; ++lesson) {
     report.lessons.push_back(LessonProgress{lesson, 0, 0, 0, {}});
   }
-  for (const Run& run : runs) {
+  for (const ExerciseSummary& run : summary.exercises) {
     const int lesson = exercise_lesson(run.exercise);
-    if (lesson == 0) {
+    if (lesson == 0 || run.counted == 0) {
       continue;
     }
     LessonProgress& progress = report.lessons[static_cast<std::size_t>(lesson - 1)];
-    const int share = run.counted > 0 ? (200 * run.right + run.counted) / (2 * run.counted) : 0;
+    const int share = (200 * run.right + run.counted) / (2 * run.counted);
     ++progress.exercises;
     progress.last_percent = share;
     progress.best_percent = std::max(progress.best_percent, share);
-    progress.last_when = run.end;
+    progress.last_when = run.last;
   }
 
   std::map<std::string, std::size_t> index;
+  std::vector<const CharacterSummary*> kept;
   for (const MorseCharacter* character : lesson_order()) {
-    index[character_label(character->code)] = report.characters.size();
     CharacterProgress progress;
     progress.character = character_label(character->code);
     progress.lesson = character->lesson;
+    const auto found = summary.characters.find(progress.character);
+    const CharacterSummary* seen = found != summary.characters.end() ? &found->second : nullptr;
+    if (seen != nullptr) {
+      progress.answers = seen->answers;
+      progress.right = seen->right;
+      // The lower median: the middle one of an odd count, the first of the two middle ones of
+      // an even count; to the bucket's 10 ms.
+      int total = 0;
+      for (const auto& [bucket, times] : seen->reactions) {
+        total += times;
+      }
+      int below = (total - 1) / 2;
+      for (const auto& [bucket, times] : seen->reactions) {
+        if (below < times) {
+          progress.median_reaction_ms = bucket * kReactionBucketMs;
+          break;
+        }
+        below -= times;
+      }
+    }
+    index[progress.character] = report.characters.size();
+    kept.push_back(seen);
     report.characters.push_back(std::move(progress));
   }
-  std::vector<std::vector<int>> reactions(report.characters.size());
-  std::vector<std::vector<bool>> outcomes(report.characters.size());
-  std::map<std::pair<std::string, std::string>, int> confusions;
-  for (const RecordedAnswer& answer : answers) {
-    const auto found = index.find(answer.character);
-    if (found == index.end()) {
-      continue;
-    }
-    CharacterProgress& character = report.characters[found->second];
-    ++character.answers;
-    const bool right = answer.result == Judgement::kRight;
-    outcomes[found->second].push_back(right);
-    if (right) {
-      ++character.right;
-      if (answer.reaction_ms) {
-        reactions[found->second].push_back(*answer.reaction_ms);
-      }
-    } else if (answer.result == Judgement::kWrong) {
-      ++confusions[{answer.character, answer.key}];
-    }
-  }
-  for (std::size_t i = 0; i < report.characters.size(); ++i) {
-    std::vector<int>& times = reactions[i];
-    if (times.empty()) {
-      continue;
-    }
-    const std::size_t middle = times.size() / 2;
-    std::nth_element(times.begin(), times.begin() + static_cast<std::ptrdiff_t>(middle),
-                     times.end());
-    int median = times[middle];
-    if (times.size() % 2 == 0) {
-      const int below = *std::max_element(times.begin(),
-                                          times.begin() + static_cast<std::ptrdiff_t>(middle));
-      median = static_cast<int>(floor_div(static_cast<std::int64_t>(below) + median, 2));
-    }
-    report.characters[i].median_reaction_ms = median;
-  }
 
-  for (const auto& [pair, times] : confusions) {
-    report.confusions.push_back(Confusion{pair.first, pair.second, times});
+  for (const auto& [pair, times] : summary.confusions) {
+    if (index.contains(pair.first)) {
+      report.confusions.push_back(Confusion{pair.first, pair.second, times});
+    }
   }
   std::stable_sort(report.confusions.begin(), report.confusions.end(),
                    [&index](const Confusion& a, const Confusion& b) {
@@ -297,10 +255,9 @@ ProgressReport make_report(const std::vector<RecordedAnswer>& answers) {
       if (report.characters[i].lesson != lesson) {
         continue;
       }
-      const std::vector<bool>& seen = outcomes[i];
-      const auto last = std::min<std::size_t>(seen.size(), kLearntAnswers);
-      const auto right = std::count(seen.end() - static_cast<std::ptrdiff_t>(last), seen.end(), true);
-      const bool learnt = seen.size() >= static_cast<std::size_t>(kLearntAnswers) &&
+      const std::string recent = kept[i] != nullptr ? kept[i]->recent : "";
+      const auto right = std::count(recent.begin(), recent.end(), 'c');
+      const bool learnt = recent.size() >= static_cast<std::size_t>(kLearntAnswers) &&
                           100 * right >= kLearntPercent * kLearntAnswers;
       if (!learnt) {
         report.advised_lesson = lesson;
@@ -309,6 +266,12 @@ ProgressReport make_report(const std::vector<RecordedAnswer>& answers) {
     }
   }
   return report;
+}
+
+ProgressReport make_report(const std::vector<RecordedAnswer>& answers) {
+  ProgressSummary summary;
+  summary.add_answers(answers);
+  return make_report(summary);
 }
 
 std::string advice_text(const ProgressReport& report) {

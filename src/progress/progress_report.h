@@ -25,7 +25,7 @@ struct CharacterProgress {
   int lesson = 0;
   int answers = 0;
   int right = 0;
-  std::optional<int> median_reaction_ms;  // over its right answers
+  std::optional<int> median_reaction_ms;  // over its right answers, to 10 ms
   int percent() const;  // share right, rounded half up
 };
 
@@ -38,7 +38,7 @@ struct Confusion {
 // A character is learnt when it has at least kLearntAnswers answers and at least kLearntPercent
 // of its last kLearntAnswers are right; a lesson when all its characters are. The lesson to
 // study is the first one not learnt.
-inline constexpr int kLearntAnswers = 20;
+inline constexpr int kLearntAnswers = kRecentOutcomes;
 inline constexpr int kLearntPercent = 90;
 
 struct ProgressReport {
@@ -51,6 +51,8 @@ struct ProgressReport {
   std::vector<std::string> not_learnt;  // the advised lesson's characters not learnt yet
 };
 
+ProgressReport make_report(const ProgressSummary& summary);
+// The same of answers alone, told into their exercises as ProgressSummary::add_answers does.
 ProgressReport make_report(const std::vector<RecordedAnswer>& answers);
 
 // The share's colour on the progress screen: 90 % and more, 70-89 %, below, no answers.

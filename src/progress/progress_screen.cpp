@@ -74,7 +74,7 @@ void draw_empty(ProgramState& state, std::string_view why) {
   const ColorScheme& colors = state.colors;
   BOXWORK(console, colors, 8, 14, 16, 65, kWindowBox, "Progresso"_cp, true);
   CENTERTEXT(console, 11, why, colors.CMENSBOX1);
-  CENTERTEXT(console, 12, cp(advice_text(make_report({}))), colors.CMENSBOX1);
+  CENTERTEXT(console, 12, cp(advice_text(make_report(ProgressSummary{}))), colors.CMENSBOX1);
   CENTERTEXT(console, 14, "Qualquer tecla volta"_cp, colors.CMENSBOX);
 }
 
@@ -153,10 +153,10 @@ void show_progress(ProgramState& state) {
   const ColorState remembered = console.set_color(state.colors.CMENSBOX1);
   if (state.progress == nullptr) {
     draw_empty(state, "O progresso não está sendo registrado."_cp);
-  } else if (state.progress->answers().empty()) {
+  } else if (state.progress->summary().answers == 0) {
     draw_empty(state, "Nenhum exercício registrado ainda."_cp);
   } else {
-    draw_report(state, make_report(state.progress->answers()));
+    draw_report(state, make_report(state.progress->summary()));
   }
   console.read_key();
   console.restore_screen(screen);

@@ -133,7 +133,8 @@ TEST_F(ProgressRecording, EveryQuestionOfLessonOneAnsweredWithA) {
     EXPECT_EQ(lines[q].substr(23, 6), "-03:00") << lines[q];
   }
   const std::string report = program_output("--progresso");
-  const ProgressReport expected = make_report(store_->answers());
+  const ProgressReport expected = make_report(store_->summary());
+  EXPECT_EQ(report_text(make_report(store_->answers())), report_text(expected));
   char a_line[64];
   std::snprintf(a_line, sizeof a_line, "\na          %9d  %4d %%", a_sent,
                 a_sent > 0 ? 100 : 0);

@@ -138,6 +138,9 @@ TEST(ProgressReport, CharactersInLessonOrderWithShareBandsAndMedians) {
   answers.push_back(answer(1, 1, "m", "m", Judgement::kRight, 120));
   answers.push_back(answer(1, 2, "m", "n", Judgement::kWrong, 5));  // wrong: not in the median
   answers.push_back(answer(1, 3, "m", "m", Judgement::kRight, 131));
+  for (int q = 1; q <= 3; ++q) {
+    answers.push_back(answer(2, q, "b", "b", Judgement::kRight, q == 3 ? 3 : -9));
+  }
   const ProgressReport report = make_report(answers);
 
   std::string order;
@@ -152,8 +155,11 @@ TEST(ProgressReport, CharactersInLessonOrderWithShareBandsAndMedians) {
   EXPECT_EQ(share_band(character_of(report, "o")), ShareBand::kPoor);
   EXPECT_EQ(share_band(character_of(report, "u")), ShareBand::kNone);
   EXPECT_EQ(character_of(report, "t").answers, 5);
-  EXPECT_EQ(character_of(report, "t").median_reaction_ms, 175);  // of -80 100 250 400
-  EXPECT_EQ(character_of(report, "m").median_reaction_ms, 125);  // of 120 131, rounded down
+  // The lower median, to 10 ms: of -80 100 250 400 the 100; of 120 131 the 120; of -9 -9 3
+  // the bucket of -10 ... -1.
+  EXPECT_EQ(character_of(report, "t").median_reaction_ms, 100);
+  EXPECT_EQ(character_of(report, "m").median_reaction_ms, 120);
+  EXPECT_EQ(character_of(report, "b").median_reaction_ms, -10);
   EXPECT_EQ(character_of(report, "u").median_reaction_ms, std::nullopt);
 }
 
@@ -217,7 +223,7 @@ TEST(ProgressReport, TheAdviceFollowsTheRuleOfTwentyAnswersAtNinetyPercent) {
     }
     EXPECT_EQ(missing, c.missing);
   }
-  EXPECT_EQ(advice_text(make_report({})), "Estude a 1ª aula.");
+  EXPECT_EQ(advice_text(make_report(ProgressSummary{})), "Estude a 1ª aula.");
 }
 
 // Every line of `--progresso` fits 80 columns, counted in characters, not bytes.

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <string_view>
 #include <system_error>
 
@@ -39,7 +40,10 @@ CREATE TABLE exercicio (
   erradas_pct INTEGER NOT NULL,
   ignoradas_pct INTEGER NOT NULL,
   veredicto TEXT NOT NULL,         -- empty when the program ended before the table
-  interrompido INTEGER NOT NULL    -- 1 when stopped before its last question
+  interrompido INTEGER NOT NULL,   -- 1 when stopped before its last question
+  certas INTEGER NOT NULL,         -- right answers
+  ultima INTEGER NOT NULL,         -- when its last answer was given, ms since 1970 UTC
+  ultima_fuso_min INTEGER NOT NULL
 );
 CREATE TABLE resposta (
   id INTEGER PRIMARY KEY,
@@ -55,6 +59,26 @@ CREATE TABLE resposta (
   velocidade INTEGER NOT NULL,     -- words per minute
   tonalidade INTEGER NOT NULL      -- Hz
 );
+-- What the reports need, kept up to date with every exercise, so that a report over years of
+-- answers reads a few hundred rows.
+CREATE TABLE resumo_caractere (
+  caractere TEXT PRIMARY KEY,
+  respostas INTEGER NOT NULL,
+  certas INTEGER NOT NULL,
+  recentes TEXT NOT NULL           -- the last 20 outcomes, oldest first: c certo, e errado, i ignorada
+) WITHOUT ROWID;
+CREATE TABLE reacao (              -- reaction times of right answers, counted to 10 ms
+  caractere TEXT NOT NULL,
+  balde INTEGER NOT NULL,          -- floor(reacao_ms / 10)
+  vezes INTEGER NOT NULL,
+  PRIMARY KEY (caractere, balde)
+) WITHOUT ROWID;
+CREATE TABLE confusao (            -- wrong answers: what sounded, what was typed
+  caractere TEXT NOT NULL,
+  tecla TEXT NOT NULL,
+  vezes INTEGER NOT NULL,
+  PRIMARY KEY (caractere, tecla)
+) WITHOUT ROWID;
 )sql",
 }};
 
@@ -177,6 +201,53 @@ std::vector<RecordedAnswer> load_answers(sqlite3* db, int& rc) {
     rc = SQLITE_OK;
   }
   return answers;
+}
+
+// The summary tables, read whole: a few rows per character, one per exercise.
+ProgressSummary load_summary(sqlite3* db, int& rc) {
+  ProgressSummary summary;
+  auto each = [&](std::string_view sql, const std::function<void(sqlite3_stmt*)>& row) {
+    if (rc != SQLITE_OK) {
+      return;
+    }
+    sqlite3_stmt* statement = nullptr;
+    rc = sqlite3_prepare_v2(db, sql.data(), static_cast<int>(sql.size()), &statement, nullptr);
+    while (rc == SQLITE_OK && (rc = sqlite3_step(statement)) == SQLITE_ROW) {
+      row(statement);
+      rc = SQLITE_OK;
+    }
+    if (rc == SQLITE_DONE) {
+      rc = SQLITE_OK;
+    }
+    sqlite3_finalize(statement);
+  };
+  auto text = [](sqlite3_stmt* statement, int column) {
+    const unsigned char* value = sqlite3_column_text(statement, column);
+    return std::string(value != nullptr ? reinterpret_cast<const char*>(value) : "");
+  };
+  rc = SQLITE_OK;
+  each("SELECT exercicio, contadas, certas, ultima, ultima_fuso_min FROM exercicio "
+       "WHERE contadas > 0 ORDER BY id",
+       [&](sqlite3_stmt* s) {
+         summary.exercises.push_back(ExerciseSummary{
+             sqlite3_column_int(s, 0), sqlite3_column_int(s, 1), sqlite3_column_int(s, 2),
+             WallTime{sqlite3_column_int64(s, 3), sqlite3_column_int(s, 4)}});
+         summary.answers += sqlite3_column_int(s, 1);
+       });
+  each("SELECT caractere, respostas, certas, recentes FROM resumo_caractere",
+       [&](sqlite3_stmt* s) {
+         CharacterSummary& character = summary.characters[text(s, 0)];
+         character.answers = sqlite3_column_int(s, 1);
+         character.right = sqlite3_column_int(s, 2);
+         character.recent = text(s, 3);
+       });
+  each("SELECT caractere, balde, vezes FROM reacao", [&](sqlite3_stmt* s) {
+    summary.characters[text(s, 0)].reactions[sqlite3_column_int(s, 1)] = sqlite3_column_int(s, 2);
+  });
+  each("SELECT caractere, tecla, vezes FROM confusao", [&](sqlite3_stmt* s) {
+    summary.confusions[{text(s, 0), text(s, 1)}] = sqlite3_column_int(s, 2);
+  });
+  return summary;
 }
 
 // Brings a database of ours to this release's schema and mode, or says why not. Reads first
@@ -317,9 +388,9 @@ Opened<SqliteProgressStore> SqliteProgressStore::open(const std::filesystem::pat
       reason = prepare(db);
     }
   }
-  std::vector<RecordedAnswer> answers;
+  ProgressSummary summary;
   if (reason.empty()) {
-    answers = load_answers(db, rc);
+    summary = load_summary(db, rc);
     if (rc != SQLITE_OK) {
       reason = why(db, rc);
     }
@@ -331,7 +402,7 @@ Opened<SqliteProgressStore> SqliteProgressStore::open(const std::filesystem::pat
   }
   sqlite3_busy_timeout(db, kWriteBusyMs);
   std::unique_ptr<SqliteProgressStore> store(new SqliteProgressStore(db));
-  store->answers_ = std::move(answers);
+  store->summary_ = std::move(summary);
   return Result(std::move(store));
 }
 
@@ -349,8 +420,20 @@ SqliteProgressStore::~SqliteProgressStore() {
   sqlite3_close_v2(db_);
 }
 
+std::vector<RecordedAnswer> SqliteProgressStore::answers() const {
+  flush();
+  // The writer is idle once flushed and only this thread records: the connection is free.
+  const std::lock_guard lock(mutex_);
+  int rc = SQLITE_OK;
+  std::vector<RecordedAnswer> answers = load_answers(db_, rc);
+  if (rc != SQLITE_OK) {
+    std::fprintf(stderr, "tavorin: progress not read: %s\n", why(db_, rc).c_str());
+  }
+  return answers;
+}
+
 void SqliteProgressStore::record(const RecordedExercise& exercise) {
-  answers_.insert(answers_.end(), exercise.answers.begin(), exercise.answers.end());
+  summary_.add(exercise);
   {
     const std::lock_guard lock(mutex_);
     queue_.push_back(exercise);
@@ -358,7 +441,7 @@ void SqliteProgressStore::record(const RecordedExercise& exercise) {
   wake_.notify_all();
 }
 
-void SqliteProgressStore::flush() {
+void SqliteProgressStore::flush() const {
   std::unique_lock lock(mutex_);
   written_.wait(lock, [this] { return queue_.empty() && !writing_; });
 }
@@ -387,10 +470,57 @@ void SqliteProgressStore::write_loop() {
   }
 }
 
+// One answer into the summary tables, by increments, so that two Tavorins writing in turn both
+// count.
+int SqliteProgressStore::summarise(const RecordedAnswer& a) {
+  static constexpr std::string_view kCharacter =
+      "INSERT INTO resumo_caractere VALUES (?1, 1, ?2, ?3) ON CONFLICT (caractere) DO UPDATE SET "
+      "respostas = respostas + 1, certas = certas + excluded.certas, "
+      "recentes = substr(recentes || excluded.recentes, -20)";
+  static constexpr std::string_view kReaction =
+      "INSERT INTO reacao VALUES (?1, ?2, 1) ON CONFLICT (caractere, balde) DO UPDATE SET "
+      "vezes = vezes + 1";
+  static constexpr std::string_view kConfusion =
+      "INSERT INTO confusao VALUES (?1, ?2, 1) ON CONFLICT (caractere, tecla) DO UPDATE SET "
+      "vezes = vezes + 1";
+  const bool right = a.result == Judgement::kRight;
+  const char outcome[2] = {ProgressSummary::outcome_letter(a.result), '\0'};
+  auto step = [this](std::string_view sql, const std::function<void(sqlite3_stmt*)>& bind) {
+    sqlite3_stmt* statement = nullptr;
+    int rc = sqlite3_prepare_v3(db_, sql.data(), static_cast<int>(sql.size()),
+                                SQLITE_PREPARE_PERSISTENT, &statement, nullptr);
+    if (rc == SQLITE_OK) {
+      bind(statement);
+      rc = sqlite3_step(statement) == SQLITE_DONE ? SQLITE_OK : sqlite3_errcode(db_);
+    }
+    sqlite3_finalize(statement);
+    return rc;
+  };
+  int rc = step(kCharacter, [&](sqlite3_stmt* s) {
+    sqlite3_bind_text(s, 1, a.character.c_str(), -1, SQLITE_TRANSIENT);
+    sqlite3_bind_int(s, 2, right ? 1 : 0);
+    sqlite3_bind_text(s, 3, outcome, -1, SQLITE_TRANSIENT);
+  });
+  if (rc == SQLITE_OK && right && a.reaction_ms) {
+    rc = step(kReaction, [&](sqlite3_stmt* s) {
+      sqlite3_bind_text(s, 1, a.character.c_str(), -1, SQLITE_TRANSIENT);
+      sqlite3_bind_int(s, 2, ProgressSummary::reaction_bucket(*a.reaction_ms));
+    });
+  }
+  if (rc == SQLITE_OK && a.result == Judgement::kWrong) {
+    rc = step(kConfusion, [&](sqlite3_stmt* s) {
+      sqlite3_bind_text(s, 1, a.character.c_str(), -1, SQLITE_TRANSIENT);
+      sqlite3_bind_text(s, 2, a.key.c_str(), -1, SQLITE_TRANSIENT);
+    });
+  }
+  return rc;
+}
+
 bool SqliteProgressStore::write(const RecordedExercise& exercise) {
   static constexpr std::string_view kRun =
       "INSERT INTO exercicio (inicio, fim, fuso_min, exercicio, contadas, certas_pct, "
-      "erradas_pct, ignoradas_pct, veredicto, interrompido) VALUES (?,?,?,?,?,?,?,?,?,?)";
+      "erradas_pct, ignoradas_pct, veredicto, interrompido, certas, ultima, ultima_fuso_min) "
+      "VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?)";
   static constexpr std::string_view kAnswer =
       "INSERT INTO resposta (exercicio_id, quando, fuso_min, exercicio, questao, caractere, "
       "tecla, resultado, reacao_ms, velocidade, tonalidade) VALUES (?,?,?,?,?,?,?,?,?,?,?)";
@@ -416,6 +546,14 @@ bool SqliteProgressStore::write(const RecordedExercise& exercise) {
     sqlite3_bind_int(run_statement, 8, exercise.ignored_percent);
     sqlite3_bind_text(run_statement, 9, exercise.verdict.c_str(), -1, SQLITE_TRANSIENT);
     sqlite3_bind_int(run_statement, 10, exercise.stopped_early ? 1 : 0);
+    int right = 0;
+    for (const RecordedAnswer& a : exercise.answers) {
+      right += a.result == Judgement::kRight ? 1 : 0;
+    }
+    const WallTime last = exercise.answers.empty() ? exercise.end : exercise.answers.back().when;
+    sqlite3_bind_int(run_statement, 11, right);
+    sqlite3_bind_int64(run_statement, 12, last.unix_ms);
+    sqlite3_bind_int(run_statement, 13, last.utc_offset_minutes);
     rc = sqlite3_step(run_statement) == SQLITE_DONE ? SQLITE_OK : sqlite3_errcode(db_);
   }
   const sqlite3_int64 run_id = sqlite3_last_insert_rowid(db_);
@@ -438,6 +576,9 @@ bool SqliteProgressStore::write(const RecordedExercise& exercise) {
     sqlite3_bind_int(answer_statement, 10, a.speed_wpm);
     sqlite3_bind_int(answer_statement, 11, a.pitch_hz);
     rc = sqlite3_step(answer_statement) == SQLITE_DONE ? SQLITE_OK : sqlite3_errcode(db_);
+    if (rc == SQLITE_OK) {
+      rc = summarise(a);
+    }
   }
   sqlite3_finalize(run_statement);
   sqlite3_finalize(answer_statement);

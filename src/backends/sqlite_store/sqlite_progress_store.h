@@ -7,8 +7,9 @@
 // program) is left exactly as it was and the store does not open, with one line saying why.
 // Writes go through a thread of their own, so the program never waits for the disk or for
 // another Tavorin's lock; each exercise is one transaction, in WAL mode, so a process killed
-// at any moment leaves the database whole. Two Tavorins at once both record: each waits its
-// turn for the other's short writes.
+// at any moment leaves the database whole. Beside the answers it keeps their summary (per
+// character, per exercise), which is all that opening reads. Two Tavorins at once both
+// record: each waits its turn for the other's short writes.
 
 #include <condition_variable>
 #include <deque>
@@ -42,11 +43,13 @@ class SqliteProgressStore final : public ProgressStore {
   SqliteProgressStore& operator=(const SqliteProgressStore&) = delete;
 
   void record(const RecordedExercise& exercise) override;
-  const std::vector<RecordedAnswer>& answers() const override { return answers_; }
+  const ProgressSummary& summary() const override { return summary_; }
+  // Waits for the writes queued, then reads every answer from the file.
+  std::vector<RecordedAnswer> answers() const override;
 
   // Waits until every exercise recorded so far has been written (or failed to be). For tests
   // and for the end of the program.
-  void flush();
+  void flush() const;
 
   // Writes that failed since the store opened (full disk, a lock held too long).
   int failed_writes() const;
@@ -55,13 +58,14 @@ class SqliteProgressStore final : public ProgressStore {
   explicit SqliteProgressStore(sqlite3* db);
   void write_loop();
   bool write(const RecordedExercise& exercise);
+  int summarise(const RecordedAnswer& answer);
 
   sqlite3* db_;
-  std::vector<RecordedAnswer> answers_;
+  ProgressSummary summary_;
 
   mutable std::mutex mutex_;
   std::condition_variable wake_;
-  std::condition_variable written_;
+  mutable std::condition_variable written_;
   std::deque<RecordedExercise> queue_;
   bool writing_ = false;
   bool stopping_ = false;

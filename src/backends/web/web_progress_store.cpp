@@ -79,10 +79,12 @@ WebProgressStore::WebProgressStore() {
     a.pitch_hz = static_cast<int>(number(f[9]));
   }
   std::free(text);
+  summary_.add_answers(answers_);
 }
 
 void WebProgressStore::record(const RecordedExercise& e) {
   answers_.insert(answers_.end(), e.answers.begin(), e.answers.end());
+  summary_.add(e);
   if (!available_) {
     return;
   }

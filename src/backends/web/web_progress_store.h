@@ -20,11 +20,13 @@ class WebProgressStore final : public ProgressStore {
 
   void record(const RecordedExercise& exercise) override;
   void answered(const RecordedAnswer& answer) override;
-  const std::vector<RecordedAnswer>& answers() const override { return answers_; }
+  const ProgressSummary& summary() const override { return summary_; }
+  std::vector<RecordedAnswer> answers() const override { return answers_; }
 
  private:
   bool available_ = false;
   std::vector<RecordedAnswer> answers_;
+  ProgressSummary summary_;
 };
 
 // The browser's calendar: Date.now() and the local offset then.

@@ -146,13 +146,21 @@ TEST(SqliteProgressStore, KeepsEveryAnswerAcrossRunsInOrder) {
     EXPECT_TRUE(store->answers().empty());
     store->record(first);
     store->record(second);
-    EXPECT_EQ(store->answers().size(), 37u);  // at once, before the writer has written
+    EXPECT_EQ(store->summary().answers, 37);  // at once, before the writer has written
+    EXPECT_EQ(store->answers().size(), 37u);
   }
   Opened<SqliteProgressStore> again = SqliteProgressStore::open(path);
   ASSERT_TRUE(again) << again.error();
   std::vector<RecordedAnswer> expected = first.answers;
   expected.insert(expected.end(), second.answers.begin(), second.answers.end());
   EXPECT_EQ(again->answers(), expected);
+  // The summary read back is the one the answers make.
+  ProgressSummary summary;
+  summary.add(first);
+  summary.add(second);
+  EXPECT_EQ(again->summary(), summary);
+  EXPECT_EQ(summary.characters.at("a").recent.size(), 20u);
+  EXPECT_EQ(summary.confusions.at({"ç", "<Enter>"}), 10 + 2);
   again.take().reset();
 
   EXPECT_EQ(pragma(path, "PRAGMA user_version"), "1");
@@ -201,6 +209,13 @@ TEST(SqliteProgressStore, TwoAtOnceBothRecord) {
     EXPECT_EQ(two->failed_writes(), 0);
   }
   EXPECT_EQ(pragma(path, "SELECT count(*) FROM resposta"), "1200");
+  // Both counted in the summary, in the order they were written.
+  Opened<SqliteProgressStore> reopened = SqliteProgressStore::open(path);
+  ASSERT_TRUE(reopened) << reopened.error();
+  ProgressSummary from_answers;
+  from_answers.add_answers(reopened->answers());
+  EXPECT_EQ(reopened->summary(), from_answers);
+  EXPECT_EQ(reopened->summary().exercises.size(), 40u);
 }
 
 struct BadCase {
