@@ -51,7 +51,8 @@ RecordedExercise exercise(int n) {
     const int code = 1 + (n * 7 + q * 13) % 44;
     a.character = tavorin::character_label(code);
     const int roll = (n * 31 + q * 17) % 20;
-    a.result = roll < 17 ? Judgement::kRight : (roll < 19 ? Judgement::kWrong : Judgement::kIgnored);
+    a.result =
+        roll < 17 ? Judgement::kRight : (roll < 19 ? Judgement::kWrong : Judgement::kIgnored);
     if (a.result != Judgement::kIgnored) {
       a.key = a.result == Judgement::kRight ? a.character
                                             : tavorin::character_label(1 + (code + 3) % 44);

@@ -53,9 +53,8 @@ Options read_options(int argc, char** argv) {
       options.want_window = true;
     } else if (std::strcmp(argv[i], "--progresso") == 0 ||
                std::strcmp(argv[i], "--progresso=csv") == 0) {
-      options.exit_status = tavorin::print_progress(argv[i][11] == '='
-                                                        ? tavorin::ProgressPrint::kCsv
-                                                        : tavorin::ProgressPrint::kReport);
+      options.exit_status = tavorin::print_progress(
+          argv[i][11] == '=' ? tavorin::ProgressPrint::kCsv : tavorin::ProgressPrint::kReport);
       return options;
     } else if (std::strcmp(argv[i], "--help") == 0) {
       std::fputs(kUsage, stdout);

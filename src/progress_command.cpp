@@ -32,7 +32,8 @@ int print_progress(ProgressPrint what) {
 }
 
 std::unique_ptr<SqliteProgressStore> open_progress(std::vector<std::string>& notices) {
-  Opened<SqliteProgressStore> store = SqliteProgressStore::open(SqliteProgressStore::default_path());
+  Opened<SqliteProgressStore> store =
+      SqliteProgressStore::open(SqliteProgressStore::default_path());
   if (!store) {
     std::string line = utf8_to_cp850("Sem registro de progresso: " + store.error());
     line.resize(std::min<std::size_t>(line.size(), 70));

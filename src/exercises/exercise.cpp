@@ -1,8 +1,8 @@
 #include "exercises/exercise.h"
 
 #include <algorithm>
-#include <chrono>
 #include <array>
+#include <chrono>
 #include <cstdio>
 #include <string>
 
@@ -184,8 +184,8 @@ class Exercise {
     answer.key = key_label(key);
     if (key != key::kNone && key != key::kEsc) {
       const auto reaction = console_.last_key_typed_at() - sound_end;
-      answer.reaction_ms = static_cast<int>(
-          std::chrono::duration_cast<std::chrono::milliseconds>(reaction).count());
+      answer.reaction_ms =
+          static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(reaction).count());
     }
     answer.speed_wpm = static_cast<int>(text_as_number(state_.morse.VELO));
     answer.pitch_hz = state_.morse.NTONALIDAD;

@@ -52,8 +52,8 @@ void ProgressSummary::add(const RecordedExercise& exercise) {
 void ProgressSummary::add_answers(const std::vector<RecordedAnswer>& list) {
   RecordedExercise run;
   for (const RecordedAnswer& answer : list) {
-    if (!run.answers.empty() && (answer.exercise != run.exercise ||
-                                 answer.question != run.answers.back().question + 1)) {
+    if (!run.answers.empty() &&
+        (answer.exercise != run.exercise || answer.question != run.answers.back().question + 1)) {
       add(run);
       run.answers.clear();
     }

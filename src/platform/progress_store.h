@@ -30,9 +30,9 @@ enum class Judgement { kRight, kWrong, kIgnored };  // certo, errado, ignorada
 
 // One counted question.
 struct RecordedAnswer {
-  WallTime when;  // when it was judged
-  int exercise = 0;  // 1-13, or the lesson written twice for a composite one (22 ... 1313)
-  int question = 0;  // 1 up to the exercise's count
+  WallTime when;          // when it was judged
+  int exercise = 0;       // 1-13, or the lesson written twice for a composite one (22 ... 1313)
+  int question = 0;       // 1 up to the exercise's count
   std::string character;  // what sounded, in UTF-8 as training shows it in small letters
   std::string key;        // the key pressed, UTF-8 or a key's name ("Enter"); empty for none
   Judgement result = Judgement::kIgnored;
@@ -49,11 +49,11 @@ struct RecordedExercise {
   WallTime start;
   WallTime end;
   int exercise = 0;
-  int counted = 0;  // counted questions: answers.size()
+  int counted = 0;        // counted questions: answers.size()
   int right_percent = 0;  // the three shares as the results table showed them
   int wrong_percent = 0;
   int ignored_percent = 0;
-  std::string verdict;  // the table's bottom line, UTF-8
+  std::string verdict;         // the table's bottom line, UTF-8
   bool stopped_early = false;  // a confirmed stop, or the program asked to end
   std::vector<RecordedAnswer> answers;
 };
@@ -61,7 +61,7 @@ struct RecordedExercise {
 // What the reports need of every answer kept, whatever their number: a few rows per
 // character and one per exercise, so that a report over years of practice is made at once.
 // A store keeps it with the answers and brings it up to date with each exercise.
-inline constexpr int kRecentOutcomes = 20;  // the last answers of a character that count
+inline constexpr int kRecentOutcomes = 20;    // the last answers of a character that count
 inline constexpr int kReactionBucketMs = 10;  // reaction times are counted to 10 ms
 
 struct CharacterSummary {
@@ -86,7 +86,7 @@ struct ExerciseSummary {
 struct ProgressSummary {
   int answers = 0;
   std::map<std::string, CharacterSummary> characters;  // by RecordedAnswer::character
-  std::vector<ExerciseSummary> exercises;  // those with answers, in the order recorded
+  std::vector<ExerciseSummary> exercises;              // those with answers, in the order recorded
   std::map<std::pair<std::string, std::string>, int> confusions;  // (sent, typed) -> times
   friend bool operator==(const ProgressSummary&, const ProgressSummary&) = default;
 

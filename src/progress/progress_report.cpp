@@ -34,10 +34,9 @@ std::vector<const MorseCharacter*> lesson_order() {
   for (const MorseCharacter& character : morse_table()) {
     order.push_back(&character);
   }
-  std::stable_sort(order.begin(), order.end(),
-                   [](const MorseCharacter* a, const MorseCharacter* b) {
-                     return a->lesson < b->lesson;
-                   });
+  std::stable_sort(
+      order.begin(), order.end(),
+      [](const MorseCharacter* a, const MorseCharacter* b) { return a->lesson < b->lesson; });
   return order;
 }
 
@@ -330,8 +329,9 @@ std::string report_text(const ProgressReport& report) {
       if (shown == 10) {
         break;
       }
-      std::string item = confusion.sent + " → " + (confusion.typed.empty() ? "?" : confusion.typed) +
-                         "  " + std::to_string(confusion.times) + "×";
+      std::string item = confusion.sent + " → " +
+                         (confusion.typed.empty() ? "?" : confusion.typed) + "  " +
+                         std::to_string(confusion.times) + "×";
       if (!row.empty() && row.size() + item.size() + 4 > 78) {
         out += row + "\n";
         row.clear();
@@ -367,8 +367,8 @@ std::string iso_time(WallTime when) {
 std::optional<WallTime> parse_iso_time(std::string_view text) {
   // YYYY-MM-DDTHH:MM:SS[.mmm](Z|+HH:MM|-HH:MM)
   int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0, millis = 0;
-  if (text.size() < 20 || text[4] != '-' || text[7] != '-' || text[10] != 'T' ||
-      text[13] != ':' || text[16] != ':' || !parse_int(text.substr(0, 4), year) ||
+  if (text.size() < 20 || text[4] != '-' || text[7] != '-' || text[10] != 'T' || text[13] != ':' ||
+      text[16] != ':' || !parse_int(text.substr(0, 4), year) ||
       !parse_int(text.substr(5, 2), month) || !parse_int(text.substr(8, 2), day) ||
       !parse_int(text.substr(11, 2), hour) || !parse_int(text.substr(14, 2), minute) ||
       !parse_int(text.substr(17, 2), second)) {
@@ -398,15 +398,13 @@ std::optional<WallTime> parse_iso_time(std::string_view text) {
     }
     offset = (zone[0] == '-' ? -1 : 1) * (oh * 60 + om);
   }
-  if (month < 1 || month > 12 || day < 1 || day > 31 || hour > 23 || minute > 59 ||
-      second > 60) {
+  if (month < 1 || month > 12 || day < 1 || day > 31 || hour > 23 || minute > 59 || second > 60) {
     return std::nullopt;
   }
   const std::int64_t days =
       days_from_civil(year, static_cast<unsigned>(month), static_cast<unsigned>(day));
-  const std::int64_t local_ms =
-      ((days * 24 + hour) * 60 + minute) * 60'000 + static_cast<std::int64_t>(second) * 1000 +
-      millis;
+  const std::int64_t local_ms = ((days * 24 + hour) * 60 + minute) * 60'000 +
+                                static_cast<std::int64_t>(second) * 1000 + millis;
   return WallTime{local_ms - static_cast<std::int64_t>(offset) * 60'000, offset};
 }
 

@@ -14,7 +14,7 @@ namespace tavorin {
 
 struct LessonProgress {
   int lesson = 0;
-  int exercises = 0;  // runs of its exercise and its composite exercise
+  int exercises = 0;     // runs of its exercise and its composite exercise
   int last_percent = 0;  // share right of the latest of them
   int best_percent = 0;
   WallTime last_when;  // when the latest ended
@@ -26,7 +26,7 @@ struct CharacterProgress {
   int answers = 0;
   int right = 0;
   std::optional<int> median_reaction_ms;  // over its right answers, to 10 ms
-  int percent() const;  // share right, rounded half up
+  int percent() const;                    // share right, rounded half up
 };
 
 struct Confusion {
@@ -44,11 +44,11 @@ inline constexpr int kLearntPercent = 90;
 struct ProgressReport {
   int answers = 0;
   int exercises = 0;
-  std::vector<LessonProgress> lessons;  // 1-13, each lesson once
+  std::vector<LessonProgress> lessons;        // 1-13, each lesson once
   std::vector<CharacterProgress> characters;  // the 44, in lesson order
-  std::vector<Confusion> confusions;  // most frequent first
-  int advised_lesson = 1;  // 0 when every lesson is learnt
-  std::vector<std::string> not_learnt;  // the advised lesson's characters not learnt yet
+  std::vector<Confusion> confusions;          // most frequent first
+  int advised_lesson = 1;                     // 0 when every lesson is learnt
+  std::vector<std::string> not_learnt;        // the advised lesson's characters not learnt yet
 };
 
 ProgressReport make_report(const ProgressSummary& summary);

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "platform/cp850.h"
-#include "progress/progress_report.h"
 #include "program/program_state.h"
+#include "progress/progress_report.h"
 #include "screenkit/boxwork.h"
 #include "screenkit/centertext.h"
 
@@ -81,8 +81,7 @@ void draw_empty(ProgramState& state, std::string_view why) {
 void draw_report(ProgramState& state, const ProgressReport& report) {
   Console& console = state.console;
   const ColorScheme& colors = state.colors;
-  BOXWORK(console, colors, 0, 0, 24, 79, kWindowBox, "Progresso  (qualquer tecla volta)"_cp,
-          false);
+  BOXWORK(console, colors, 0, 0, 24, 79, kWindowBox, "Progresso  (qualquer tecla volta)"_cp, false);
   char cell[64];
   for (const int column : kLessonColumns) {
     console.write_at(kLessonRow - 1, column, "Aula  Feitos  Último  Melhor  Quando"_cp,

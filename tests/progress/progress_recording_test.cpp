@@ -35,8 +35,7 @@ class VirtualCalendar final : public Calendar {
  public:
   explicit VirtualCalendar(const Clock& clock) : clock_(clock) {}
   WallTime now() const override {
-    const auto ms =
-        std::chrono::duration_cast<std::chrono::milliseconds>(clock_.now()).count();
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(clock_.now()).count();
     return WallTime{1'766'660'400'000 + ms, -180};  // 2025-12-25 08:00 -03:00
   }
 
@@ -70,8 +69,8 @@ class ProgressRecording : public ::testing::Test {
   }
   // The program's own `--progresso` / `--progresso=csv` on the same file.
   std::string program_output(const std::string& option) {
-    const std::string command = "XDG_DATA_HOME='" + folder_.string() + "' " TAVORIN_PROGRAM " " +
-                                option;
+    const std::string command =
+        "XDG_DATA_HOME='" + folder_.string() + "' " TAVORIN_PROGRAM " " + option;
     std::unique_ptr<FILE, int (*)(FILE*)> pipe(::popen(command.c_str(), "r"), ::pclose);
     std::string out;
     char buffer[4096];
@@ -125,8 +124,8 @@ TEST_F(ProgressRecording, EveryQuestionOfLessonOneAnsweredWithA) {
     const bool right = sent == "a";
     a_sent += right ? 1 : 0;
     // quando,1,q,sent,a,certo|errado,reaction,8,1000
-    const std::string expected_tail = ",1," + std::to_string(q) + "," + sent + ",a," +
-                                      (right ? "certo" : "errado") + ",";
+    const std::string expected_tail =
+        ",1," + std::to_string(q) + "," + sent + ",a," + (right ? "certo" : "errado") + ",";
     EXPECT_NE(lines[q].find(expected_tail), std::string::npos) << lines[q];
     EXPECT_TRUE(lines[q].ends_with(",8,1000")) << lines[q];
     EXPECT_TRUE(lines[q].starts_with("2025-12-25T08:")) << lines[q];
@@ -136,8 +135,7 @@ TEST_F(ProgressRecording, EveryQuestionOfLessonOneAnsweredWithA) {
   const ProgressReport expected = make_report(store_->summary());
   EXPECT_EQ(report_text(make_report(store_->answers())), report_text(expected));
   char a_line[64];
-  std::snprintf(a_line, sizeof a_line, "\na          %9d  %4d %%", a_sent,
-                a_sent > 0 ? 100 : 0);
+  std::snprintf(a_line, sizeof a_line, "\na          %9d  %4d %%", a_sent, a_sent > 0 ? 100 : 0);
   EXPECT_NE(report.find(a_line), std::string::npos) << report;
   EXPECT_EQ(report, report_text(expected));
 }
@@ -224,7 +222,9 @@ TEST_F(ProgressRecording, FTwoOpensTheProgressScreenAndAnyKeyGivesTheScreenBack)
     const char* name;
     std::string keys;  // from the program's start to the menu
   };
-  for (const Place& place : {Place{"main menu", "08"}, Place{"lesson menu", "08" "3"}}) {
+  for (const Place& place : {Place{"main menu", "08"}, Place{"lesson menu",
+                                                             "08"
+                                                             "3"}}) {
     SCOPED_TRACE(place.name);
     HeadlessConsole fresh;
     ProgramState run{fresh.console};

@@ -95,21 +95,22 @@ TEST(ProgressReport, CsvQuotesWhatItMustAndReadsBack) {
     }
   }
   EXPECT_EQ(parse_answers_csv(lf), answers);
-  for (const char* bad : {"", "quando,exercicio\r\n",
-                          "quando,exercicio,questao,caractere,tecla,resultado,reacao_ms,velocidade,"
-                          "tonalidade\r\n2025-12-25T08:00:01.000-03:00,1,1,a,a,talvez,1,8,1000\r\n",
-                          "quando,exercicio,questao,caractere,tecla,resultado,reacao_ms,velocidade,"
-                          "tonalidade\r\n2025-12-25T08:00:01.000-03:00,1,1,\"a,a,certo,1,8,1000\r\n"}) {
+  for (const char* bad :
+       {"", "quando,exercicio\r\n",
+        "quando,exercicio,questao,caractere,tecla,resultado,reacao_ms,velocidade,"
+        "tonalidade\r\n2025-12-25T08:00:01.000-03:00,1,1,a,a,talvez,1,8,1000\r\n",
+        "quando,exercicio,questao,caractere,tecla,resultado,reacao_ms,velocidade,"
+        "tonalidade\r\n2025-12-25T08:00:01.000-03:00,1,1,\"a,a,certo,1,8,1000\r\n"}) {
     EXPECT_EQ(parse_answers_csv(bad), std::nullopt) << bad;
   }
 }
 
 TEST(ProgressReport, AnswersGroupIntoTheExercisesTheyCameFrom) {
   std::vector<RecordedAnswer> answers;
-  add_run(answers, 2, "b", 3, 1);  // 75 %
-  add_run(answers, 2, "b", 1, 1);  // 50 %: numbering starts again, a second run
+  add_run(answers, 2, "b", 3, 1);   // 75 %
+  add_run(answers, 2, "b", 1, 1);   // 50 %: numbering starts again, a second run
   add_run(answers, 22, "d", 4, 0);  // lesson 2's composite: 100 %
-  add_run(answers, 3, "r", 1, 2);  // 33 %
+  add_run(answers, 3, "r", 1, 2);   // 33 %
   const ProgressReport report = make_report(answers);
   EXPECT_EQ(report.exercises, 4);
   EXPECT_EQ(report.answers, 13);
@@ -167,8 +168,8 @@ TEST(ProgressReport, ConfusionsMostFrequentFirstThenInLessonOrder) {
   std::vector<RecordedAnswer> answers;
   const auto wrong = [&](const char* sent, const char* typed, int times) {
     for (int i = 0; i < times; ++i) {
-      answers.push_back(answer(22, static_cast<int>(answers.size()) + 1, sent, typed,
-                               Judgement::kWrong, 200));
+      answers.push_back(
+          answer(22, static_cast<int>(answers.size()) + 1, sent, typed, Judgement::kWrong, 200));
     }
   };
   wrong("d", "b", 2);

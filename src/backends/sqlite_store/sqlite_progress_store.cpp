@@ -103,7 +103,8 @@ std::string why(sqlite3* db, int rc) {
     default:
       break;
   }
-  return std::string("erro do SQLite: ") + (db != nullptr ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
+  return std::string("erro do SQLite: ") +
+         (db != nullptr ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
 }
 
 // One statement, with at most one row of one text column wanted back.
@@ -170,8 +171,8 @@ std::vector<RecordedAnswer> load_answers(sqlite3* db, int& rc) {
       "SELECT quando, fuso_min, exercicio, questao, caractere, tecla, resultado, reacao_ms, "
       "velocidade, tonalidade FROM resposta ORDER BY id";
   sqlite3_stmt* statement = nullptr;
-  rc = sqlite3_prepare_v2(db, kSelect.data(), static_cast<int>(kSelect.size()), &statement,
-                          nullptr);
+  rc =
+      sqlite3_prepare_v2(db, kSelect.data(), static_cast<int>(kSelect.size()), &statement, nullptr);
   if (rc != SQLITE_OK) {
     return answers;
   }
@@ -188,8 +189,8 @@ std::vector<RecordedAnswer> load_answers(sqlite3* db, int& rc) {
     a.character = text(4);
     a.key = text(5);
     const int result = sqlite3_column_int(statement, 6);
-    a.result = result == 0 ? Judgement::kRight
-                           : (result == 1 ? Judgement::kWrong : Judgement::kIgnored);
+    a.result =
+        result == 0 ? Judgement::kRight : (result == 1 ? Judgement::kWrong : Judgement::kIgnored);
     if (sqlite3_column_type(statement, 7) != SQLITE_NULL) {
       a.reaction_ms = sqlite3_column_int(statement, 7);
     }
@@ -226,21 +227,21 @@ ProgressSummary load_summary(sqlite3* db, int& rc) {
     return std::string(value != nullptr ? reinterpret_cast<const char*>(value) : "");
   };
   rc = SQLITE_OK;
-  each("SELECT exercicio, contadas, certas, ultima, ultima_fuso_min FROM exercicio "
-       "WHERE contadas > 0 ORDER BY id",
-       [&](sqlite3_stmt* s) {
-         summary.exercises.push_back(ExerciseSummary{
-             sqlite3_column_int(s, 0), sqlite3_column_int(s, 1), sqlite3_column_int(s, 2),
-             WallTime{sqlite3_column_int64(s, 3), sqlite3_column_int(s, 4)}});
-         summary.answers += sqlite3_column_int(s, 1);
-       });
-  each("SELECT caractere, respostas, certas, recentes FROM resumo_caractere",
-       [&](sqlite3_stmt* s) {
-         CharacterSummary& character = summary.characters[text(s, 0)];
-         character.answers = sqlite3_column_int(s, 1);
-         character.right = sqlite3_column_int(s, 2);
-         character.recent = text(s, 3);
-       });
+  each(
+      "SELECT exercicio, contadas, certas, ultima, ultima_fuso_min FROM exercicio "
+      "WHERE contadas > 0 ORDER BY id",
+      [&](sqlite3_stmt* s) {
+        summary.exercises.push_back(ExerciseSummary{
+            sqlite3_column_int(s, 0), sqlite3_column_int(s, 1), sqlite3_column_int(s, 2),
+            WallTime{sqlite3_column_int64(s, 3), sqlite3_column_int(s, 4)}});
+        summary.answers += sqlite3_column_int(s, 1);
+      });
+  each("SELECT caractere, respostas, certas, recentes FROM resumo_caractere", [&](sqlite3_stmt* s) {
+    CharacterSummary& character = summary.characters[text(s, 0)];
+    character.answers = sqlite3_column_int(s, 1);
+    character.right = sqlite3_column_int(s, 2);
+    character.recent = text(s, 3);
+  });
   each("SELECT caractere, balde, vezes FROM reacao", [&](sqlite3_stmt* s) {
     summary.characters[text(s, 0)].reactions[sqlite3_column_int(s, 1)] = sqlite3_column_int(s, 2);
   });

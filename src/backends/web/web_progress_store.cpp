@@ -9,7 +9,8 @@ namespace tavorin {
 namespace {
 
 // The page's side of these calls is web/progress_store.js (Module.progress).
-EM_JS(int, progress_available, (), { return Module.progress && Module.progress.available() ? 1 : 0; });
+EM_JS(int, progress_available, (),
+      { return Module.progress && Module.progress.available() ? 1 : 0; });
 EM_JS(char*, progress_loaded_text, (), {
   const text = Module.progress ? Module.progress.loadedText() : "";
   const bytes = lengthBytesUTF8(text) + 1;
@@ -43,9 +44,8 @@ long long number(std::string_view text) {
 // The text fields never hold a tab or a line end: typed keys that would are named ("<Tab>").
 std::string answer_line(const RecordedAnswer& a) {
   std::string line = std::to_string(a.when.unix_ms) + '\t' +
-                     std::to_string(a.when.utc_offset_minutes) + '\t' +
-                     std::to_string(a.exercise) + '\t' + std::to_string(a.question) + '\t' +
-                     a.character + '\t' + a.key + '\t' +
+                     std::to_string(a.when.utc_offset_minutes) + '\t' + std::to_string(a.exercise) +
+                     '\t' + std::to_string(a.question) + '\t' + a.character + '\t' + a.key + '\t' +
                      std::to_string(static_cast<int>(a.result)) + '\t';
   if (a.reaction_ms) {
     line += std::to_string(*a.reaction_ms);
@@ -70,8 +70,8 @@ WebProgressStore::WebProgressStore() {
     a.character = std::string(f[4]);
     a.key = std::string(f[5]);
     const long long result = number(f[6]);
-    a.result = result == 0 ? Judgement::kRight
-                           : (result == 1 ? Judgement::kWrong : Judgement::kIgnored);
+    a.result =
+        result == 0 ? Judgement::kRight : (result == 1 ? Judgement::kWrong : Judgement::kIgnored);
     if (!f[7].empty()) {
       a.reaction_ms = static_cast<int>(number(f[7]));
     }
@@ -88,8 +88,8 @@ void WebProgressStore::record(const RecordedExercise& e) {
   if (!available_) {
     return;
   }
-  std::string text = std::to_string(e.start.unix_ms) + '\t' + std::to_string(e.end.unix_ms) +
-                     '\t' + std::to_string(e.start.utc_offset_minutes) + '\t' +
+  std::string text = std::to_string(e.start.unix_ms) + '\t' + std::to_string(e.end.unix_ms) + '\t' +
+                     std::to_string(e.start.utc_offset_minutes) + '\t' +
                      std::to_string(e.exercise) + '\t' + std::to_string(e.counted) + '\t' +
                      std::to_string(e.right_percent) + '\t' + std::to_string(e.wrong_percent) +
                      '\t' + std::to_string(e.ignored_percent) + '\t' + e.verdict + '\t' +

@@ -67,8 +67,8 @@ RecordedExercise exercise_of(int exercise, int answers, std::int64_t start_ms) {
     a.question = q;
     a.character = q % 3 == 0 ? "ç" : "a";
     a.key = q % 3 == 1 ? "a" : (q % 3 == 2 ? "" : "<Enter>");
-    a.result = q % 3 == 1 ? Judgement::kRight
-                          : (q % 3 == 2 ? Judgement::kIgnored : Judgement::kWrong);
+    a.result =
+        q % 3 == 1 ? Judgement::kRight : (q % 3 == 2 ? Judgement::kIgnored : Judgement::kWrong);
     if (a.result != Judgement::kIgnored) {
       a.reaction_ms = q % 2 == 0 ? -40 : 350 + q;
     }
@@ -293,8 +293,8 @@ TEST(SqliteProgressStore, EveryBadFileIsLeftAsItWasWithTheReason) {
        "o arquivo não é um arquivo comum."},
       {"folder", [](const fs::path& p) { fs::create_directory(p); },
        "há uma pasta no lugar do arquivo."},
-      {"full disk, new file", [](const fs::path&) {}, "o disco recusou a escrita (cheio?).",
-       false, 2048},
+      {"full disk, new file", [](const fs::path&) {}, "o disco recusou a escrita (cheio?).", false,
+       2048},
       {"full disk, existing file", [](const fs::path& p) { make_database(p, 1); },
        "o disco recusou a escrita (cheio?).", false, 1024},
   };

@@ -84,8 +84,8 @@ class TavorinProgress : public ::testing::Test {
   // Answers one question and waits for its feedback word in big letters.
   static bool answer(PtySession& session, std::string_view key) {
     session.send(key);
-    return session.wait_until(
-        [&] { return session.row_text(12).find("█") != std::string::npos; }, 5s);
+    return session.wait_until([&] { return session.row_text(12).find("█") != std::string::npos; },
+                              5s);
   }
 
   static void expect_ended_by_sigterm(PtySession& session) {
@@ -115,8 +115,7 @@ TEST_F(TavorinProgress, StoppedByASignalAfterFiveAnswersKeepsTheFive) {
       ASSERT_TRUE(session->wait_until(
           [&] { return session->row_text(12).find("█") == std::string::npos; }, 5s));
     }
-    ASSERT_TRUE(answer(*session, "a")) << "question " << question << "\n"
-                                       << session->screen_text();
+    ASSERT_TRUE(answer(*session, "a")) << "question " << question << "\n" << session->screen_text();
   }
   // In the fifth answer's pause.
   ::kill(session->pid(), SIGTERM);
@@ -135,8 +134,7 @@ struct BadFile {
 
 TEST_F(TavorinProgress, AFileItCannotUseIsNamedLeftAloneAndTheLessonsRun) {
   const std::vector<BadFile> cases = {
-      {"not SQLite",
-       [](const fs::path& p) { std::ofstream(p) << "uma lista de compras\n"; },
+      {"not SQLite", [](const fs::path& p) { std::ofstream(p) << "uma lista de compras\n"; },
        "Sem registro de progresso: o arquivo não é um banco de dados SQLite."},
       {"newer schema",
        [](const fs::path& p) {
