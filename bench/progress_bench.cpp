@@ -100,7 +100,7 @@ int main() {
   {
     auto store = tavorin::SqliteProgressStore::open(file);
     if (!store) {
-      std::fprintf(stderr, "progress bench: %s\n", store.error().c_str());
+      std::fprintf(stderr, "progress bench: %s\n", store.student_line().c_str());
       return 1;
     }
     for (int n = 0; n < kAnswers / kPerExercise; ++n) {

@@ -16,6 +16,7 @@
 #include "backends/host/real_clock.h"
 #include "backends/host/silent_tone_sink.h"
 #include "backends/host/system_calendar.h"
+#include "backends/interactive/interactive_backend.h"
 #include "backends/sdl_audio/sdl_tone_sink.h"
 #include "backends/sdl_window/sdl_window.h"
 #include "backends/terminal/terminal_backend.h"
@@ -74,39 +75,15 @@ Options read_options(int argc, char** argv) {
   return options;
 }
 
-// The display and keyboard the program runs on, and the clock its waits go through.
-struct Screen {
-  std::unique_ptr<tavorin::SdlWindow> window;
-  std::unique_ptr<tavorin::TerminalBackend> terminal;
-  tavorin::Display* display = nullptr;
-  tavorin::KeySource* keys = nullptr;
-  tavorin::Clock* clock = nullptr;
-};
-
-// Opens the window or the terminal, the way each backend opens.
-tavorin::Opened<Screen> open_screen(bool use_window, tavorin::RealClock& real_clock) {
+// Opens the window or the terminal: the display and keyboard the program runs on, whose clock
+// every wait goes through (so that it keeps answering signals, resizes and keys).
+tavorin::Opened<tavorin::InteractiveBackend> open_backend(bool use_window,
+                                                          tavorin::RealClock& real_clock) {
   using namespace tavorin;
-  auto screen = std::make_unique<Screen>();
   if (use_window) {
-    Opened<SdlWindow> window = SdlWindow::open();
-    if (!window) {
-      return Opened<Screen>::failed(window.error());
-    }
-    screen->window = window.take();
-    screen->display = screen->window.get();
-    screen->keys = screen->window.get();
-    screen->clock = &screen->window->clock();  // every wait keeps the window answering
-  } else {
-    Opened<TerminalBackend> terminal = TerminalBackend::open(real_clock);
-    if (!terminal) {
-      return Opened<Screen>::failed(terminal.error());
-    }
-    screen->terminal = terminal.take();
-    screen->display = screen->terminal.get();
-    screen->keys = screen->terminal.get();
-    screen->clock = &screen->terminal->clock();  // every wait answers signals, resizes and keys
+    return SdlWindow::open();
   }
-  return screen;
+  return TerminalBackend::open(real_clock);
 }
 
 // The sound device, or where none opens the silent sink that keeps the timing.
@@ -150,9 +127,9 @@ std::vector<std::string> start_notices(bool sound, const std::string& log_path) 
 }
 
 // The program on the console the backends make, until the student leaves it.
-int run(const Screen& screen, const Sound& sound, const std::string& log_path) {
+int run(tavorin::InteractiveBackend& backend, const Sound& sound, const std::string& log_path) {
   using namespace tavorin;
-  Console console(*screen.display, *screen.keys, *screen.clock, *sound.tones);
+  Console console(backend, backend, backend.clock(), *sound.tones);
   ProgramState state(console);
   state.start_notices = start_notices(sound.device != nullptr, log_path);
   // Destroyed after the program unwinds, so that what a stop request cut short is written.
@@ -165,8 +142,7 @@ int run(const Screen& screen, const Sound& sound, const std::string& log_path) {
     TAVORIN(state);
   } catch (const QuitProgram&) {
     // 128 + the signal's number when a signal stopped it, as a shell expects.
-    return screen.terminal != nullptr ? screen.terminal->quit_status()
-                                      : screen.window->quit_status();
+    return backend.quit_status();
   }
   return 0;
 }
@@ -189,13 +165,14 @@ int main(int argc, char** argv) {
 
   // The display and keyboard first, so that their signal handlers are the ones in force.
   RealClock real_clock;
-  const Opened<Screen> screen = open_screen(use_window, real_clock);
-  if (!screen) {
-    const char* why = screen.error().c_str();
-    dprintf(student_stderr >= 0 ? student_stderr : STDERR_FILENO, "tavorin: %s\n", why);
-    std::fprintf(stderr, "tavorin: %s\n", why);
+  Opened<InteractiveBackend> opened = open_backend(use_window, real_clock);
+  if (!opened) {
+    dprintf(student_stderr >= 0 ? student_stderr : STDERR_FILENO, "tavorin: %s\n",
+            opened.student_line().c_str());
+    std::fprintf(stderr, "tavorin: %s\n", opened.error().c_str());
     return 1;
   }
-  const std::unique_ptr<Sound> sound = open_sound(*screen->clock);
-  return run(*screen, *sound, log_path);
+  const std::unique_ptr<InteractiveBackend> backend = opened.take();
+  const std::unique_ptr<Sound> sound = open_sound(backend->clock());
+  return run(*backend, *sound, log_path);
 }

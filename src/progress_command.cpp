@@ -13,11 +13,11 @@ namespace tavorin {
 int print_progress(ProgressPrint what) {
   const std::filesystem::path path = SqliteProgressStore::default_path();
   std::error_code error;
-  Opened<SqliteProgressStore> store = Opened<SqliteProgressStore>::failed({});
+  Opened<SqliteProgressStore> store = Opened<SqliteProgressStore>::failed({}, {});
   if (!path.empty() && std::filesystem::exists(path, error)) {
     store = SqliteProgressStore::open(path);
     if (!store) {
-      std::fprintf(stderr, "tavorin: Sem registro de progresso: %s\n", store.error().c_str());
+      std::fprintf(stderr, "tavorin: Sem registro de progresso: %s\n", store.student_line().c_str());
       return 1;
     }
   }
@@ -35,7 +35,7 @@ std::unique_ptr<SqliteProgressStore> open_progress(std::vector<std::string>& not
   Opened<SqliteProgressStore> store =
       SqliteProgressStore::open(SqliteProgressStore::default_path());
   if (!store) {
-    std::string line = utf8_to_cp850("Sem registro de progresso: " + store.error());
+    std::string line = utf8_to_cp850("Sem registro de progresso: " + store.student_line());
     line.resize(std::min<std::size_t>(line.size(), 70));
     // Only two start lines fit: this one goes before a line that only says where the log is.
     const bool where_last = !notices.empty() && notices.back().starts_with("Detalhes em ");

@@ -137,19 +137,10 @@ class PageAudio {
   }
 }
 
-// What a key event gives the program: "K<name>" or "C<name>" (with Ctrl) for a named key,
-// "T<text>" for typed text; "R" asks for a repaint.
-const kNamedKeys = new Set([
-  'Home', 'End', 'PageUp', 'PageDown', 'ArrowUp', 'ArrowDown', 'ArrowLeft', 'ArrowRight',
-  'Insert', 'Delete', 'Backspace', 'Tab', 'Enter', 'Escape', 'Esc',
-  'F1', 'F2', 'F3', 'F4', 'F5', 'F6', 'F7', 'F8', 'F9', 'F10', 'F11', 'F12',
-]);
-// The keys whose browser action (help, find, reload, scrolling...) the program replaces.
-const kKeptFromBrowser = new Set([
-  'Home', 'End', 'PageUp', 'PageDown', 'ArrowUp', 'ArrowDown', 'ArrowLeft', 'ArrowRight',
-  'Backspace', 'Tab', 'Enter', 'Escape', 'F1', 'F2', 'F3', 'F4', 'F5', 'F6', 'F7', 'F8', 'F9',
-  'F10',
-]);
+// What a key event gives the program: "K<name>" or "C<name>" (with Ctrl) for a key that has a
+// name (KeyboardEvent.key longer than one character), "T<text>" for typed text; "R" asks for a
+// repaint. The program's table of named keys (src/backends/web/web_keys.cpp) decides which
+// names are keys, and tells the page which keys' browser actions it replaces.
 
 class TavorinPage {
   constructor(screen, canvas, input) {
@@ -167,6 +158,7 @@ class TavorinPage {
     this.firstPaintMs = null;  // since the page began to load
     this.ended = false;
     this.onEnd = null;
+    this.keptFromBrowser = new Set();
     this.listen();
   }
 
@@ -184,6 +176,11 @@ class TavorinPage {
       }
       this.waiter = waiter;
     });
+  }
+
+  // `names`, one a line: the keys whose browser action the program replaces.
+  keepFromBrowser(names) {
+    this.keptFromBrowser = new Set(names.split('\n').filter((name) => name !== ''));
   }
 
   takeEvent() {
@@ -329,8 +326,8 @@ class TavorinPage {
       this.pushKey(event.key, true);
       return;
     }
-    if (kNamedKeys.has(event.key)) {
-      if (kKeptFromBrowser.has(event.key)) {
+    if ([...event.key].length > 1) {
+      if (this.keptFromBrowser.has(event.key)) {
         event.preventDefault();
       }
       if (!event.altKey && !event.metaKey) {

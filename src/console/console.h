@@ -59,10 +59,7 @@ class Console {
   void clear_screen() { clear_region(0, 0, kScreenRows - 1, kScreenColumns - 1); }
 
   // Changes reach the display all at once before the program next waits (for a key, a tone or
-  // through clock()), so that each key or step is one refresh of the screen. A batch marks a
-  // drawing that belongs together; batches nest.
-  void batch_begin() {}
-  void batch_end() {}
+  // through clock()), so that each key or step is one refresh of the screen.
 
   bool is_color() const { return display_.is_color(); }
 

@@ -40,7 +40,7 @@ std::string format_number(int value, int digits);
 namespace tavorin {
 
 // Shows a field as it stands before its entry runs, in the colour the entry will edit it in,
-// so that a dialog drawn in one batch shows its field with the rest.
+// so that a dialog shows its field with the rest before the entry's first wait.
 void show_number_field(Console& console, int row, int column, int value, int digits,
                        const FieldOptions& options = {});
 void show_text_field(Console& console, int row, int column, std::string_view value,

@@ -125,12 +125,10 @@ class Exercise {
  private:
   void draw_window() {
     const ColorScheme& colors = state_.colors;
-    console_.batch_begin();
     BOXWORK(state_.console, state_.colors, 6, 5, 21, 72, kWindowBox, p_.title, true);
     BOX3D(console_, 8, 8, 20, 69, colors.CFOREBOX, colors.CBACKBOX);
     BOX3D(console_, 17, 11, 19, 66, colors.CBACKBOX, colors.CFOREBOX);
     CENTERTEXT(console_, 18, " Que letra é esta ? "_cp, colors.CMENSBOX1);
-    console_.batch_end();
   }
 
   // One question. Returns false when the student confirmed the stop: the question does not

@@ -13,6 +13,8 @@ namespace code {
 inline constexpr int kWordSpace = 45;
 inline constexpr int kElementGap = 50;
 inline constexpr int kCharacterGap = 52;
+// The letter X, whose last dash has a length of its own (sender.h).
+inline constexpr int kLetterX = 22;
 }  // namespace code
 
 inline constexpr int kMorseCharacters = 44;

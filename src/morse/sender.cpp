@@ -23,7 +23,7 @@ bool BEEP(Console& console, const MorseSettings& settings, int code) {
       // Durations are read on every element and gaps chosen from VELO on every gap.
       double ticks =
           pattern[i] == '.' ? text_as_number(settings.PON) : text_as_number(settings.TRA);
-      if (last && code == 22) {
+      if (last && code == code::kLetterX) {
         ticks = kLastDashOfX;
       }
       console.tone(settings.NTONALIDAD, ticks);

@@ -140,11 +140,9 @@ void VideoAdapter::set_mode(int mode) {
   if (mode_ == video_mode::kText80x25) {
     // The console's cells are the text screen's memory, which a mode set blanks.
     const ColorState previous = monitor_->set_color(std::string_view{""});
-    monitor_->batch_begin();
     monitor_->clear_screen();
     monitor_->set_color(previous);
     monitor_->show_text();
-    monitor_->batch_end();
   } else {
     present();
   }

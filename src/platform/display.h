@@ -34,8 +34,9 @@ class Display {
  public:
   virtual ~Display() = default;
 
-  // Shows the whole text screen and the cursor. Called after every change that is not inside a
-  // batch, so a backend may keep the previous grid and draw only what differs.
+  // Shows the whole text screen and the cursor. The console calls it before the program waits,
+  // once for all that changed since the last wait, so a backend may keep the previous grid and
+  // draw only what differs.
   virtual void present(const CellGrid& cells, const CursorState& cursor) = 0;
 
   // Leaves the text screen for a graphics picture; the next present() returns to text.

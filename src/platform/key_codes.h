@@ -7,7 +7,9 @@ namespace tavorin::key {
 
 inline constexpr int kNone = 0;
 inline constexpr int kHome = 1;
-inline constexpr int kPgDn = 3;  // also Ctrl-C: the break key does not end the program
+inline constexpr int kPgDn = 3;
+// Ctrl-C types the PgDn code, as on the PC: the break key does not end the program.
+inline constexpr int kCtrlC = kPgDn;
 inline constexpr int kRight = 4;
 inline constexpr int kUp = 5;
 inline constexpr int kEnd = 6;

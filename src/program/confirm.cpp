@@ -17,7 +17,6 @@ namespace {
 int ask(ProgramState& state, std::string_view question, int sim_column, int nao_column) {
   Console& console = state.console;
   const ColorScheme& colors = state.colors;
-  console.batch_begin();
   console.set_cursor(CursorShape::kOff);
   BOXWORK(state.console, state.colors, 9, 9, 16, 70, kWindowWarning, "Confirmaçäo!"_cp, true);
   CENTERTEXT(console, 12, question, colors.CMENSBOX2);
@@ -25,7 +24,6 @@ int ask(ProgramState& state, std::string_view question, int sim_column, int nao_
   LightBarMenu menu(console);
   menu.prompt(14, sim_column, " Sim ");
   menu.prompt(14, nao_column, " Näo "_cp);
-  console.batch_end();
   return menu.run(0);
 }
 

@@ -34,7 +34,8 @@ struct ProgramState {
   Alphabets alphabets;
 
   VideoAdapter video{&console};  // the graphics adapter, shown through the console
-  int status_port = 0x3DA;       // display status register, set at start-up: 0x3BA on monochrome
+  // The display status register, set at start-up: the monochrome one on a monochrome display.
+  int status_port = video_port::kColorStatus;
   RandomGenerator random{console.clock()};  // RANDOM's state, 0x5555 at start
 
   SiteTexts texts;

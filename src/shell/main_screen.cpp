@@ -53,7 +53,6 @@ void draw_main_screen(ProgramState& state) {
   console.set_color(colors.CWORK_BACK);
   console.clear_screen();
   console.set_position(0, 0);
-  console.batch_begin();
   BOX3D(console, 0, 0, 24, 79, colors.CWORK_BACK, colors.CWORK_FORE);
   BOX3D(console, 1, 1, 5, 78, colors.CWORK_BACK, colors.CWORK_FORE);
   BOX3D(console, 6, 1, 22, 38, colors.CWORK_FORE, colors.CWORK_BACK);
@@ -68,7 +67,6 @@ void draw_main_screen(ProgramState& state) {
   for (std::size_t i = 0; i < state.texts.club.size(); ++i) {
     CENTERTEXT(console, 2 + static_cast<int>(i), state.texts.club[i], colors.CCOLORTOP);
   }
-  console.batch_end();
 }
 
 }  // namespace tavorin

@@ -18,7 +18,6 @@ int TONALIDADE(ProgramState& state) {
   int pitch = kDefaultPitch;
   const ScreenImage behind = console.save_region(9, 9, 21, 72);  // window, shadow, one row more
 
-  console.batch_begin();
   console.set_cursor(CursorShape::kNormal);
   BOXWORK(state.console, state.colors, 9, 9, 19, 70, kWindowBox, "Configuraçäo!"_cp, true);
   console.set_color(text_color + ",w/n");
@@ -31,7 +30,6 @@ int TONALIDADE(ProgramState& state) {
   console.write_at(15, 22, "      500 - tonalidade grave     ");
   CENTERTEXT(console, 17, "Näo passe para a proxima aula sem saber"_cp, text_color);
   CENTERTEXT(console, 18, "efetivamente a Aula anterior.", text_color);
-  console.batch_end();
 
   enter_number(console, 12, field_column, pitch, kDigits);
   if (pitch < 500) {

@@ -51,7 +51,6 @@ constexpr std::size_t kMessageWidth = 72;
 int type_menu(ProgramState& state, int initial) {
   Console& console = state.console;
   const ColorScheme& colors = state.colors;
-  console.batch_begin();
   console.write_at(kPanelMessageRow, 2, std::string(kTextLength, ' '));
   console.set_color(colors.CWORK_BACK + "," + colors.CMENSBOX3);
   console.clear_region(10, 2, 21, 37);
@@ -73,7 +72,6 @@ int type_menu(ProgramState& state, int initial) {
   for (std::size_t i = 0; i < kValidLetters.size(); ++i) {
     console.write_at(18 + static_cast<int>(i), 42, kValidLetters[i]);
   }
-  console.batch_end();
   return menu.run(initial);
 }
 
@@ -99,7 +97,6 @@ int sendable_key(const Alphabets& alphabets, int key) {
 // The typed text without its trailing blanks; Esc leaves it empty.
 std::string enter_practice_text(ProgramState& state) {
   Console& console = state.console;
-  console.batch_begin();
   console.set_cursor(CursorShape::kNormal);
   BOXWORK(state.console, state.colors, 9, 3, 14, 78, kWindowPlain,
           "Digite o texto p/ ser transmitido", true);
@@ -109,7 +106,6 @@ std::string enter_practice_text(ProgramState& state) {
   FieldOptions options;
   options.filter = [&state](int key) { return sendable_key(state.alphabets, key); };
   show_text_field(console, 12, 5, text, options);
-  console.batch_end();
   enter_text(console, 12, 5, text, options);
   console.set_cursor(CursorShape::kOff);
   const std::size_t end = text.find_last_not_of(' ');

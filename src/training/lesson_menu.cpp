@@ -96,7 +96,6 @@ int lesson_menu(ProgramState& state, const Lesson& lesson, int initial) {
 // default; zero or less also gives it.
 int ask_count(ProgramState& state) {
   Console& console = state.console;
-  console.batch_begin();
   console.set_cursor(CursorShape::kNormal);
   BOXWORK(state.console, state.colors, 9, 9, 14, 70, kWindowWarning, "Atençäo!"_cp, true);
   // Only the standard slot changes: the field keeps the enhanced colour the menu left.
@@ -104,7 +103,6 @@ int ask_count(ProgramState& state) {
   int count = kDefaultCount;
   console.write_at(12, 16, "Quantas vezes deseja que se repita?");
   show_number_field(console, 12, 52, count, 3);
-  console.batch_end();
   enter_number(console, 12, 52, count, 3);
   console.set_cursor(CursorShape::kOff);
   return count > 0 ? count : kDefaultCount;

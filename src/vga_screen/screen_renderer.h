@@ -51,6 +51,21 @@ bool repaint_due(bool dirty, bool blinking, BlinkPhase painted, Clock::Duration 
 std::optional<Clock::Duration> next_wake(std::optional<Clock::Duration> deadline, bool blinking,
                                          Clock::Duration now);
 
+// Both at once, for a display's wait: calls `repaint` when it must paint at `now`, and gives
+// when it must wake next. The picture blinks unless a graphics picture is shown.
+template <class Repaint>
+std::optional<Clock::Duration> paint_when_due(const CellGrid& cells, const CursorState& cursor,
+                                              bool showing_picture, bool dirty, BlinkPhase painted,
+                                              Clock::Duration now,
+                                              std::optional<Clock::Duration> deadline,
+                                              Repaint&& repaint) {
+  const bool blinking = !showing_picture && screen_blinks(cells, cursor);
+  if (repaint_due(dirty, blinking, painted, now)) {
+    repaint();
+  }
+  return next_wake(deadline, blinking, now);
+}
+
 // The 720x400 text screen. Attribute bit 7 blinks the foreground, so the background takes only
 // bits 4-6; the cursor (shape normal, inside the screen) is rows 13-14 of its cell in the
 // cell's foreground colour.

@@ -77,9 +77,7 @@ TEST(Console, ChangesAreShownTogetherInOnePresentBeforeEachWait) {
     HeadlessConsole h;
     h.console.read_key(0.01);
     const int before = h.display.presents();
-    h.console.batch_begin();
     h.console.write_at(0, 0, "abc");
-    h.console.batch_end();
     h.console.write_at(1, 0, "def");
     h.console.set_position(3, 3);
     EXPECT_EQ(h.display.presents(), before) << c.wait;

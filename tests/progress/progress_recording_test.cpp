@@ -57,7 +57,7 @@ class ProgressRecording : public ::testing::Test {
   }
   void open_store() {
     Opened<SqliteProgressStore> opened = SqliteProgressStore::open(path_);
-    ASSERT_TRUE(opened) << opened.error();
+    ASSERT_TRUE(opened) << opened.student_line();
     store_ = opened.take();
     state.progress = store_.get();
     state.calendar = &calendar_;

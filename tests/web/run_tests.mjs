@@ -403,6 +403,53 @@ test('editing and choosing keys act on the page as in the native program', async
   }
 });
 
+// A paste of 2.4 KB into the main menu: its first keys open the text practice's field, the rest
+// would fill it, send it and go on for minutes. The page's keyboard holds 15 keys, as the PC's
+// did, so an Esc typed after the paste is answered within a second.
+test('an Esc after a long paste is answered within a second', async (page) => {
+  await startToMainMenu(page);
+  await page.evaluate(() => {
+    const tavorin = window.tavorinPage;
+    tavorin.pushText('t');
+    tavorin.pushKey('Enter');
+    const input = document.getElementById('input');
+    input.dispatchEvent(new InputEvent('input', { inputType: 'insertFromPaste', data: 'e'.repeat(2398) }));
+  });
+  await waitForText(page, 'Digite o texto p/ ser transmitido');
+  await waitForText(page, 'e'.repeat(10));
+  await page.keyboard.press('Escape');
+  await page.waitForFunction(() => {
+    const rows = window.screenRows();
+    return rows.some((row) => row.includes('Letras:  A E I O U T M')) &&
+      !rows.some((row) => row.includes('Digite o texto p/ ser transmitido'));
+  }, { timeout: 1000, polling: 10 });
+});
+
+// The program's table of named keys (web_keys.cpp) decides which keys' browser actions the
+// page replaces: help, reload, find and scrolling are the program's; full screen, the
+// developer tools and the input field's own editing keys stay the browser's, as do keys the
+// program has no code for. Pressed with Alt, so that none reaches the program.
+test("the page keeps from the browser the keys the program's table names", async (page) => {
+  await waitForText(page, 'Configuraçäo!');
+  const prevented = await page.evaluate(() => {
+    const names = ['F1', 'F5', 'F10', 'Tab', 'Enter', 'Escape', 'ArrowUp', 'PageDown', 'Home',
+      'Backspace', 'F11', 'F12', 'Insert', 'Delete', 'Shift', 'CapsLock'];
+    const result = {};
+    for (const key of names) {
+      const event = new KeyboardEvent('keydown', { key, altKey: true, cancelable: true });
+      document.dispatchEvent(event);
+      result[key] = event.defaultPrevented;
+    }
+    return result;
+  });
+  assert.deepEqual(prevented, {
+    F1: true, F5: true, F10: true, Tab: true, Enter: true, Escape: true, ArrowUp: true,
+    PageDown: true, Home: true, Backspace: true,
+    F11: false, F12: false, Insert: false, Delete: false, Shift: false, CapsLock: false,
+  });
+  assert.match((await screenRows(page))[12], /Qual a tonalidade desejada: 1000/);
+});
+
 // Each case: the page's size in CSS pixels, its device pixel ratio, and the canvas in device
 // pixels: whole multiples of 720x540 on ordinary screens, the largest 4:3 area on fine ones.
 const kCanvasSizes = [

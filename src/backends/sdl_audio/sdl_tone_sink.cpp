@@ -32,7 +32,7 @@ Opened<SdlToneSink> SdlToneSink::open(Clock& waits) {
   std::unique_ptr<SdlToneSink> sink(new SdlToneSink(waits));
   std::string error;
   if (!sink->open_device(error)) {
-    return Opened<SdlToneSink>::failed(error);
+    return Opened<SdlToneSink>::failed("Sem som: nenhum dispositivo de áudio abriu.", error);
   }
   const char* driver = SDL_GetCurrentAudioDriver();
   sink->driver_name_ = driver != nullptr ? driver : "";

@@ -37,7 +37,7 @@ std::optional<int> keypad_navigation(SDL_Keycode key) {
 
 std::optional<int> key_for_keydown(SDL_Keycode key, Uint16 modifiers) {
   if ((modifiers & KMOD_CTRL) && key == SDLK_c) {
-    return 3;
+    return key::kCtrlC;
   }
   if (!(modifiers & KMOD_NUM)) {
     if (const std::optional<int> code = keypad_navigation(key)) {

@@ -29,10 +29,9 @@ using std::chrono::milliseconds;
 // milliseconds, and the tone service wants its tick boundaries closer than that.
 constexpr Clock::Duration kFineWait = milliseconds(2);
 
-// The console presents after every change outside a batch, often many times a millisecond;
-// painting each would make drawing crawl. Painting at most this often while the program draws,
-// and always before it waits, shows every screen that stays long enough to be seen.
-constexpr Clock::Duration kPaintInterval = milliseconds(15);
+// What the student reads when no window opens; the log has SDL's own words.
+constexpr const char* kNoDesktop = "Não há uma área de trabalho gráfica onde abrir a janela.";
+constexpr const char* kNoWindow = "Não foi possível abrir a janela do Tavorin.";
 
 bool is_virtual_driver(const char* name) {
   return name != nullptr &&
@@ -117,18 +116,10 @@ bool window_available() {
   return set("DISPLAY") || set("WAYLAND_DISPLAY");
 }
 
-Clock::Duration SdlWindowClock::now() const {
-  return window_.now();
-}
-
-void SdlWindowClock::sleep_until(Duration deadline) {
-  window_.wait(deadline, /*until_key=*/false);
-}
-
 Opened<SdlWindow> SdlWindow::open(const SdlWindowOptions& options) {
   if (!options.allow_virtual_driver && !window_available()) {
     return Opened<SdlWindow>::failed(
-        "no display to open a window on (neither DISPLAY nor WAYLAND_DISPLAY is set)");
+        kNoDesktop, "no display to open a window on (neither DISPLAY nor WAYLAND_DISPLAY is set)");
   }
   // Asked for a display that is not there, SDL goes on to its other drivers, and the Wayland
   // library prints complaints of its own on the way. Only the kind of desktop that is named is
@@ -149,14 +140,15 @@ Opened<SdlWindow> SdlWindow::open(const SdlWindowOptions& options) {
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   install_x11_error_handlers();
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-    return Opened<SdlWindow>::failed(std::string("cannot open a window: ") + SDL_GetError());
+    return Opened<SdlWindow>::failed(kNoWindow,
+                                     std::string("cannot open a window: ") + SDL_GetError());
   }
   const char* driver = SDL_GetCurrentVideoDriver();
   if (!options.allow_virtual_driver && is_virtual_driver(driver)) {
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return Opened<SdlWindow>::failed(
-        std::string("no display to open a window on (SDL found only its ") + driver +
-        " video driver)");
+        kNoDesktop, std::string("no display to open a window on (SDL found only its ") + driver +
+                        " video driver)");
   }
   int width = options.width_px;
   int height = options.height_px;
@@ -171,7 +163,7 @@ Opened<SdlWindow> SdlWindow::open(const SdlWindowOptions& options) {
   if (window == nullptr) {
     std::string error = std::string("cannot open a window: ") + SDL_GetError();
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    return Opened<SdlWindow>::failed(std::move(error));
+    return Opened<SdlWindow>::failed(kNoWindow, std::move(error));
   }
   SDL_SetWindowMinimumSize(window, 320, 240);
   // SDL only reads the pixels, while copying them into the window's icon.
@@ -187,7 +179,7 @@ Opened<SdlWindow> SdlWindow::open(const SdlWindowOptions& options) {
     std::string error = std::string("cannot draw in a window: ") + SDL_GetError();
     SDL_DestroyWindow(window);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    return Opened<SdlWindow>::failed(std::move(error));
+    return Opened<SdlWindow>::failed(kNoWindow, std::move(error));
   }
   std::unique_ptr<SdlWindow> opened(new SdlWindow(window, options.time_source));
   opened->repaint();
@@ -219,73 +211,51 @@ void SdlWindow::present(const CellGrid& cells, const CursorState& cursor) {
   cells_ = cells;
   cursor_ = cursor;
   picture_.reset();
-  changed();
+  dirty_ = true;
 }
 
 void SdlWindow::show_picture(const RgbImage& picture) {
   picture_ = picture;
-  changed();
-}
-
-void SdlWindow::changed() {
   dirty_ = true;
-  if (now() - painted_at_ >= kPaintInterval) {
-    repaint();
+}
+
+void SdlWindow::take_events() {
+  SDL_Event event;
+  while (SDL_PollEvent(&event)) {
+    handle(event);
+  }
+  if (!closed_ && StopSignals::pending() != 0) {
+    stop_signal_ = StopSignals::pending();
+    closed_ = true;
+  }
+  if (x11_.gone()) {
+    closed_ = true;
+  }
+  if (closed_) {
+    throw QuitProgram{};
   }
 }
 
-std::optional<int> SdlWindow::next_key(std::optional<Clock::Duration> deadline) {
-  wait(deadline, /*until_key=*/true);
-  if (keys_.empty()) {
-    return std::nullopt;
-  }
-  const int key = keys_.front();
-  keys_.pop_front();
-  return key;
+std::optional<Clock::Duration> SdlWindow::paint(Clock::Duration now,
+                                                std::optional<Clock::Duration> deadline) {
+  return paint_when_due(cells_, cursor_, picture_.has_value(), dirty_, painted_phase_, now,
+                        deadline, [this] { repaint(); });
 }
 
-void SdlWindow::wait(std::optional<Clock::Duration> deadline, bool until_key) {
-  for (;;) {
-    // Even a wait that is already over takes what has come, so that a program that only ever
-    // waits for past moments still answers and sees its keys.
-    SDL_Event event;
-    while (SDL_PollEvent(&event)) {
-      handle(event);
-    }
-    if (!closed_ && StopSignals::pending() != 0) {
-      stop_signal_ = StopSignals::pending();
-      closed_ = true;
-    }
-    if (x11_.gone()) {
-      closed_ = true;
-    }
-    if (closed_) {
-      throw QuitProgram{};
-    }
-    const Clock::Duration start = now();
-    const bool blinking = !picture_ && screen_blinks(cells_, cursor_);
-    if (repaint_due(dirty_, blinking, painted_phase_, start)) {
-      repaint();
-    }
-    if (until_key && !keys_.empty()) {
-      return;
-    }
-    if (deadline && start >= *deadline) {
-      return;
-    }
-    const std::optional<Clock::Duration> wake = next_wake(deadline, blinking, start);
-    if (wake && *wake - start < kFineWait) {
-      time_.sleep_until(*wake);
-      continue;
-    }
-    int timeout_ms = -1;
-    if (wake) {
-      const auto whole_ms = std::chrono::floor<milliseconds>(*wake - start - kFineWait / 2);
-      timeout_ms = static_cast<int>(std::min<std::int64_t>(whole_ms.count(), INT_MAX));
-    }
-    if (SDL_WaitEventTimeout(&event, timeout_ms) != 0) {
-      handle(event);
-    }
+void SdlWindow::sleep_until(Clock::Duration now, std::optional<Clock::Duration> wake,
+                            bool /*for_key*/) {
+  if (wake && *wake - now < kFineWait) {
+    time_.sleep_until(*wake);
+    return;
+  }
+  int timeout_ms = -1;
+  if (wake) {
+    const auto whole_ms = std::chrono::floor<milliseconds>(*wake - now - kFineWait / 2);
+    timeout_ms = static_cast<int>(std::min<std::int64_t>(whole_ms.count(), INT_MAX));
+  }
+  SDL_Event event;
+  if (SDL_WaitEventTimeout(&event, timeout_ms) != 0) {
+    handle(event);
   }
 }
 
@@ -323,7 +293,7 @@ void SdlWindow::handle(const SDL_Event& event) {
           toggle_full_screen();
         }
       } else if (const std::optional<int> code = key_for_keydown(key, modifiers)) {
-        keys_.push_back(*code);
+        keys().push(*code);
       }
       break;
     }
@@ -336,7 +306,7 @@ void SdlWindow::handle(const SDL_Event& event) {
         break;
       }
       for (const int code : keys_for_typed_text(event.text.text)) {
-        keys_.push_back(code);
+        keys().push(code);
       }
       break;
     default:
@@ -396,9 +366,6 @@ void SdlWindow::repaint() {
   if (!x11_.gone() && draw()) {
     SDL_UpdateWindowSurface(window_);
   }
-  // Counted from the end of the paint, so that however long painting takes, the program gets
-  // time to draw between two paints.
-  painted_at_ = now();
 }
 
 RgbImage SdlWindow::read_pixels() {

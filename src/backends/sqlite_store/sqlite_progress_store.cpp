@@ -340,37 +340,41 @@ std::filesystem::path SqliteProgressStore::default_path() {
 
 Opened<SqliteProgressStore> SqliteProgressStore::open(const std::filesystem::path& path) {
   using Result = Opened<SqliteProgressStore>;
+  // The same reason for the student and, with the file named, for the log.
+  const auto failed = [&path](const std::string& reason) {
+    return Result::failed(reason, path.string() + ": " + reason);
+  };
   if (path.empty()) {
-    return Result::failed("nenhuma pasta para o arquivo (sem HOME).");
+    return failed("nenhuma pasta para o arquivo (sem HOME).");
   }
   struct stat status {};
   bool exists = false;
   if (::stat(path.c_str(), &status) == 0) {
     exists = true;
     if (S_ISDIR(status.st_mode)) {
-      return Result::failed("há uma pasta no lugar do arquivo.");
+      return failed("há uma pasta no lugar do arquivo.");
     }
     if (!S_ISREG(status.st_mode)) {
-      return Result::failed("o arquivo não é um arquivo comum.");
+      return failed("o arquivo não é um arquivo comum.");
     }
     if (status.st_size > 0 && !has_sqlite_header(path)) {
-      return Result::failed("o arquivo não é um banco de dados SQLite.");
+      return failed("o arquivo não é um banco de dados SQLite.");
     }
   } else if (errno != ENOENT) {
-    return Result::failed(std::string("o arquivo não abriu: ") + std::strerror(errno));
+    return failed(std::string("o arquivo não abriu: ") + std::strerror(errno));
   } else {
     std::error_code error;
     std::filesystem::create_directories(path.parent_path(), error);
     if (error) {
-      return Result::failed("a pasta do arquivo não pôde ser criada.");
+      return failed("a pasta do arquivo não pôde ser criada.");
     }
   }
   if (exists && ::access(path.c_str(), W_OK) != 0) {
-    return Result::failed("o arquivo é somente leitura.");
+    return failed("o arquivo é somente leitura.");
   }
   const std::filesystem::path folder = path.has_parent_path() ? path.parent_path() : ".";
   if (::access(folder.c_str(), W_OK) != 0) {
-    return Result::failed("a pasta do arquivo é somente leitura.");
+    return failed("a pasta do arquivo é somente leitura.");
   }
 
   const auto side_files_before = side_files(path);
@@ -399,7 +403,7 @@ Opened<SqliteProgressStore> SqliteProgressStore::open(const std::filesystem::pat
   if (!reason.empty()) {
     sqlite3_close_v2(db);
     remove_created(path, !exists, side_files_before);
-    return Result::failed(reason);
+    return failed(reason);
   }
   sqlite3_busy_timeout(db, kWriteBusyMs);
   std::unique_ptr<SqliteProgressStore> store(new SqliteProgressStore(db));

@@ -1,6 +1,7 @@
 #include "backends/terminal/terminal_backend.h"
 
 // Our headers come before curses, whose macros (timeout, clear, ...) would garble them.
+#include "backends/host/printable_text.h"
 #include "backends/host/stop_signals.h"
 #include "backends/terminal/key_mapping.h"
 #include "backends/terminal/pc_colors.h"
@@ -30,7 +31,6 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
-#include <deque>
 #include <span>
 #include <stdexcept>
 #include <string>
@@ -238,6 +238,17 @@ SCREEN* new_bounded_screen() {
   return screen;
 }
 
+// Why open() gives up: the line for the student and the detail for the log (platform/opened.h).
+struct OpenFailure {
+  std::string student_line;
+  std::string detail;
+};
+
+std::string term_name() {
+  const char* term = std::getenv("TERM");
+  return term != nullptr ? printable_text(term) : "";
+}
+
 // Cell height over cell width, from the pixel size the terminal reports, else the usual 2.
 double cell_aspect(const winsize& size) {
   if (size.ws_xpixel > 0 && size.ws_ypixel > 0 && size.ws_col > 0 && size.ws_row > 0) {
@@ -263,21 +274,6 @@ struct TerminalBackend::Session {
   bool replaced[NSIG] = {};
   // The signal that ended the program (SIGHUP for a closed terminal), once QuitProgram is thrown.
   int stop_signal = 0;
-
-  // Keys decoded but not yet taken, in the order typed.
-  std::deque<int> keys;
-
-  // The clock the program waits on: every sleep is a wait() of the session.
-  class WaitClock final : public Clock {
-   public:
-    explicit WaitClock(Session& session) : session_(session) {}
-    Duration now() const override { return session_.clock.now(); }
-    void sleep_until(Duration deadline) override { session_.wait(deadline, /*until_key=*/false); }
-
-   private:
-    Session& session_;
-  };
-  WaitClock wait_clock{*this};
 
   // What the program last asked to show, kept for repainting after a resize.
   bool have_screen = false;
@@ -588,7 +584,7 @@ struct TerminalBackend::Session {
   }
 
   // Decodes everything curses can read now into `keys`, in the order typed.
-  void gather_keys() {
+  void gather_keys(KeyQueue& keys) {
     for (;;) {
       wint_t character = 0;
       const int got = wget_wch(stdscr, &character);
@@ -605,63 +601,40 @@ struct TerminalBackend::Session {
               : terminal::map_curses_input(
                     {got == KEY_CODE_YES, static_cast<std::uint32_t>(character)});
       if (key) {
-        keys.push_back(*key);
+        keys.push(*key);
       }
     }
   }
 
-  // Every wait of the program, for a key or on the clock: sleeps until `deadline` (for ever
-  // without one), or until a key is buffered when `until_key`. Meanwhile keys are decoded as
-  // they come, so that an Esc typed during a tone stays apart from the key after it; a resize
-  // repaints; a stop request or a closed terminal throws QuitProgram at once.
-  void wait(std::optional<Clock::Duration> deadline, bool until_key) {
-    for (;;) {
-      handle_signals();
-      gather_keys();
-      if (until_key && !keys.empty()) {
+  // Sleeps in ppoll() until input, a signal or `wake`; a closed terminal throws QuitProgram.
+  void sleep_until(Clock::Duration now, std::optional<Clock::Duration> wake) {
+    timespec timeout{};
+    timespec* timeout_pointer = nullptr;
+    if (wake) {
+      const Clock::Duration left = std::max(*wake - now, Clock::Duration::zero());
+      const auto capped = std::min<Clock::Duration>(left, std::chrono::hours(24));
+      const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(capped);
+      timeout.tv_sec = static_cast<time_t>(seconds.count());
+      timeout.tv_nsec = static_cast<long>((capped - seconds).count());
+      timeout_pointer = &timeout;
+    }
+    pollfd fds[2] = {{kInputFd, POLLIN, 0}, {g_wake_pipe[0], POLLIN, 0}};
+    const int ready = ::ppoll(fds, 2, timeout_pointer, nullptr);
+    if (ready < 0) {
+      if (errno == EINTR) {
         return;
       }
-      timespec timeout{};
-      timespec* timeout_pointer = nullptr;
-      if (deadline) {
-        const Clock::Duration left = *deadline - clock.now();
-        if (left <= Clock::Duration::zero()) {
-          return;
-        }
-        const auto capped = std::min<Clock::Duration>(left, std::chrono::hours(24));
-        const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(capped);
-        timeout.tv_sec = static_cast<time_t>(seconds.count());
-        timeout.tv_nsec = static_cast<long>((capped - seconds).count());
-        timeout_pointer = &timeout;
-      }
-      pollfd fds[2] = {{kInputFd, POLLIN, 0}, {g_wake_pipe[0], POLLIN, 0}};
-      const int ready = ::ppoll(fds, 2, timeout_pointer, nullptr);
-      if (ready < 0) {
-        if (errno == EINTR) {
-          continue;
-        }
-        terminal_gone(SIGHUP);
-      }
-      if ((fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) {
-        terminal_gone(SIGHUP);
-      }
-      if ((fds[0].revents & POLLIN) != 0) {
-        int pending = 0;
-        if (::ioctl(kInputFd, FIONREAD, &pending) == 0 && pending == 0) {
-          terminal_gone(0);  // readable with nothing to read: end of input
-        }
+      terminal_gone(SIGHUP);
+    }
+    if ((fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) {
+      terminal_gone(SIGHUP);
+    }
+    if ((fds[0].revents & POLLIN) != 0) {
+      int pending = 0;
+      if (::ioctl(kInputFd, FIONREAD, &pending) == 0 && pending == 0) {
+        terminal_gone(0);  // readable with nothing to read: end of input
       }
     }
-  }
-
-  std::optional<int> next_key(std::optional<Clock::Duration> deadline) {
-    wait(deadline, /*until_key=*/true);
-    if (keys.empty()) {
-      return std::nullopt;
-    }
-    const int key = keys.front();
-    keys.pop_front();
-    return key;
   }
 
   void install_signal_handlers() {
@@ -742,7 +715,8 @@ struct TerminalBackend::Session {
 Opened<TerminalBackend> TerminalBackend::open(Clock& clock) {
   if (!::isatty(kInputFd) || !::isatty(kOutputFd)) {
     return Opened<TerminalBackend>::failed(
-        "Tavorin precisa de um terminal (entrada e saída padrão).");
+        "Tavorin precisa de um terminal (entrada e saída padrão).",
+        "standard input or output is not a terminal");
   }
   if (g_session_open.exchange(true)) {
     throw std::logic_error("only one terminal backend may be open at a time");
@@ -753,7 +727,8 @@ Opened<TerminalBackend> TerminalBackend::open(Clock& clock) {
     g_have_termios = ::tcgetattr(kInputFd, &g_original_termios) == 0;
 
     if (::pipe2(g_wake_pipe, O_NONBLOCK | O_CLOEXEC) != 0) {
-      throw std::runtime_error("pipe2 failed");
+      throw OpenFailure{"Não foi possível preparar o terminal.",
+                        std::string("pipe2 failed: ") + std::strerror(errno)};
     }
     g_resize_pending = 0;
     // Installed before curses starts, so that curses leaves SIGWINCH and the stop signals to us.
@@ -762,13 +737,15 @@ Opened<TerminalBackend> TerminalBackend::open(Clock& clock) {
     set_escdelay(kEscapeDelayMs);
     session->screen = new_bounded_screen();
     if (session->screen == nullptr) {
-      throw std::runtime_error("O terminal não é conhecido (verifique TERM).");
+      throw OpenFailure{"O terminal não é conhecido (verifique TERM).",
+                        "curses does not know the terminal TERM=" + term_name()};
     }
     set_term(session->screen);
     take_terminal_size();
     const char* addressing = tigetstr("cup");
     if (addressing == nullptr || addressing == reinterpret_cast<char*>(-1)) {
-      throw std::runtime_error("O terminal não sabe posicionar o cursor (verifique TERM).");
+      throw OpenFailure{"O terminal não sabe posicionar o cursor (verifique TERM).",
+                        "the terminal TERM=" + term_name() + " has no cursor addressing (cup)"};
     }
     set_escdelay(kEscapeDelayMs);
     raw();
@@ -799,10 +776,10 @@ Opened<TerminalBackend> TerminalBackend::open(Clock& clock) {
     const char* colorterm = std::getenv("COLORTERM");
     session->picture_method =
         terminal::choose_picture_method(reply, inside_tmux, colorterm ? colorterm : "");
-  } catch (const std::runtime_error& failure) {
+  } catch (const OpenFailure& failure) {
     session->close();
     g_session_open = false;
-    return Opened<TerminalBackend>::failed(failure.what());
+    return Opened<TerminalBackend>::failed(failure.student_line, failure.detail);
   } catch (...) {
     session->close();
     g_session_open = false;
@@ -838,12 +815,20 @@ bool TerminalBackend::is_color() const {
   return session_->color;
 }
 
-std::optional<int> TerminalBackend::next_key(std::optional<Clock::Duration> deadline) {
-  return session_->next_key(deadline);
+Clock::Duration TerminalBackend::now() const {
+  return session_->clock.now();
 }
 
-Clock& TerminalBackend::clock() {
-  return session_->wait_clock;
+// Keys are decoded in every wait, as they come, so that an Esc typed during a tone stays apart
+// from the key after it; a resize repaints; a stop request throws QuitProgram.
+void TerminalBackend::take_events() {
+  session_->handle_signals();
+  session_->gather_keys(keys());
+}
+
+void TerminalBackend::sleep_until(Clock::Duration now, std::optional<Clock::Duration> wake,
+                                  bool /*for_key*/) {
+  session_->sleep_until(now, wake);
 }
 
 int TerminalBackend::quit_status() const {

@@ -5,7 +5,7 @@
 //
 //   RealClock real_clock;
 //   Opened<TerminalBackend> terminal = TerminalBackend::open(real_clock);
-//   if (!terminal) { print terminal.error() and stop; }
+//   if (!terminal) { print terminal.student_line(), log terminal.error() and stop; }
 //   Console console(*terminal, *terminal, terminal->clock(), tones);  // tones on clock() too
 //   try {
 //     run the program on `console`;
@@ -19,12 +19,10 @@
 // cursor. Only one backend may be open at a time (a second open() throws std::logic_error): it
 // owns the process's signal handlers while it lives.
 //
-// Waits. The program spends its time in key reads (next_key) and in tones and delays, which
-// wait on clock(). Every one of these waits sleeps in the same place, which keeps the terminal
-// answering: keys are decoded as they come and kept in order, a resize repaints at once, and a
-// request to stop or a closed terminal throws QuitProgram out of whichever wait is running. A
-// tone sink given clock() must therefore do its waiting through it, and be safe to leave by
-// that exception.
+// Waits are those of every interactive backend (backends/interactive/interactive_backend.h):
+// keys are decoded as they come and kept in order, a resize repaints at once, and a request to
+// stop or a closed terminal throws QuitProgram out of whichever wait is running. The terminal
+// draws each screen as it is given it, so there is nothing left to paint when a wait sleeps.
 //
 // Ways out: the destructor restores the terminal (alternate screen left, so the screen and
 // cursor found at start come back). Every signal whose default action ends the process is
@@ -60,15 +58,14 @@
 #include <memory>
 #include <optional>
 
+#include "backends/interactive/interactive_backend.h"
 #include "backends/terminal/picture_encoding.h"
 #include "platform/clock.h"
-#include "platform/display.h"
-#include "platform/key_source.h"
 #include "platform/opened.h"
 
 namespace tavorin {
 
-class TerminalBackend final : public Display, public KeySource {
+class TerminalBackend final : public InteractiveBackend {
  public:
   // Beyond these the terminal's size is not used (see above): the largest picture, 640 x 480,
   // one pixel to a half-block, and the text screen many times over.
@@ -87,17 +84,10 @@ class TerminalBackend final : public Display, public KeySource {
   void show_picture(const RgbImage& picture) override;
   bool is_color() const override;
 
-  // Throws QuitProgram when the terminal went away or the program was asked to stop.
-  std::optional<int> next_key(std::optional<Clock::Duration> deadline) override;
-
-  // The clock the console and the tone sink must be given: the clock given to open(), whose
-  // sleeps are waits of the terminal (see above).
-  Clock& clock();
-
   // After QuitProgram: the status the program exits with, 128 + the number of the signal that
   // stopped it (SIGHUP for a closed terminal), or 0 when it stopped on its own or its input
-  // ended.
-  int quit_status() const;
+  // ended. clock() reads the time of the clock given to open().
+  int quit_status() const override;
 
   // How pictures are drawn on this terminal, found once at open().
   terminal::PictureMethod picture_method() const;
@@ -106,6 +96,10 @@ class TerminalBackend final : public Display, public KeySource {
   struct Session;
 
   explicit TerminalBackend(std::unique_ptr<Session> session);
+  Clock::Duration now() const override;
+  void take_events() override;
+  void sleep_until(Clock::Duration now, std::optional<Clock::Duration> wake, bool for_key) override;
+
   std::unique_ptr<Session> session_;
 };
 

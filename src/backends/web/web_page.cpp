@@ -54,6 +54,10 @@ EM_JS(void, page_publish,
 
 EM_JS(void, page_end, (), { Module.page.end(); });
 
+// Tells the page which keys' browser actions the program replaces (`names`, one a line).
+EM_JS(void, page_keep_from_browser, (const char* names),
+      { Module.page.keepFromBrowser(UTF8ToString(names)); });
+
 namespace tavorin {
 namespace {
 
@@ -72,15 +76,9 @@ Rect canvas_rect(int width, int height, bool fine_pixels) {
 
 }  // namespace
 
-Clock::Duration WebPageClock::now() const {
-  return page_.now();
+WebPage::WebPage() : origin_ms_(emscripten_get_now()) {
+  page_keep_from_browser(names_kept_from_browser().c_str());
 }
-
-void WebPageClock::sleep_until(Duration deadline) {
-  page_.wait(deadline, /*until_key=*/false);
-}
-
-WebPage::WebPage() : origin_ms_(emscripten_get_now()) {}
 
 Clock::Duration WebPage::now() const {
   return duration_cast<Clock::Duration>(
@@ -101,35 +99,16 @@ void WebPage::show_picture(const RgbImage& picture) {
   dirty_ = true;
 }
 
-std::optional<int> WebPage::next_key(std::optional<Clock::Duration> deadline) {
-  wait(deadline, /*until_key=*/true);
-  if (keys_.empty()) {
-    return std::nullopt;
-  }
-  const int key = keys_.front();
-  keys_.pop_front();
-  return key;
+std::optional<Clock::Duration> WebPage::paint(Clock::Duration now,
+                                              std::optional<Clock::Duration> deadline) {
+  return paint_when_due(cells_, cursor_, picture_.has_value(), dirty_, painted_phase_, now,
+                        deadline, [this] { repaint(); });
 }
 
-void WebPage::wait(std::optional<Clock::Duration> deadline, bool until_key) {
-  for (;;) {
-    take_events();
-    const Clock::Duration start = now();
-    const bool blinking = !picture_ && screen_blinks(cells_, cursor_);
-    if (repaint_due(dirty_, blinking, painted_phase_, start)) {
-      repaint();
-    }
-    if (until_key && !keys_.empty()) {
-      return;
-    }
-    if (deadline && start >= *deadline) {
-      return;
-    }
-    const std::optional<Clock::Duration> wake = next_wake(deadline, blinking, start);
-    const double wait_ms =
-        wake ? std::max(0.0, duration<double, std::milli>(*wake - start).count()) : -1.0;
-    page_wait(wait_ms, until_key ? 1 : 0);
-  }
+void WebPage::sleep_until(Clock::Duration now, std::optional<Clock::Duration> wake, bool for_key) {
+  const double wait_ms =
+      wake ? std::max(0.0, duration<double, std::milli>(*wake - now).count()) : -1.0;
+  page_wait(wait_ms, for_key ? 1 : 0);
 }
 
 void WebPage::take_events() {
@@ -145,13 +124,13 @@ void WebPage::take_events() {
     }
     if (text[0] == 'T') {
       for (const int code : keys_for_typed_text(text.substr(1))) {
-        keys_.push_back(code);
+        keys().push(code);
       }
     } else if (text[0] == 'R') {
       frames_.clear();  // the canvas may have changed size
       dirty_ = true;
     } else if (const std::optional<int> code = key_for_named_key(text.substr(1), text[0] == 'C')) {
-      keys_.push_back(*code);
+      keys().push(*code);
     }
   }
 }

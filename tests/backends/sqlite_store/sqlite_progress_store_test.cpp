@@ -84,7 +84,7 @@ RecordedExercise exercise_of(int exercise, int answers, std::int64_t start_ms) {
 // A database made by SQLite itself through the store, with `runs` exercises of 30 answers.
 void make_database(const fs::path& path, int runs) {
   Opened<SqliteProgressStore> store = SqliteProgressStore::open(path);
-  ASSERT_TRUE(store) << store.error();
+  ASSERT_TRUE(store) << store.student_line();
   for (int i = 0; i < runs; ++i) {
     store->record(exercise_of(1, 30, 1'700'000'000'000 + i * 100'000));
   }
@@ -132,7 +132,7 @@ std::string in_child(const std::function<std::string()>& body) {
 
 std::string open_reason(const fs::path& path) {
   Opened<SqliteProgressStore> store = SqliteProgressStore::open(path);
-  return store ? "opened" : store.error();
+  return store ? "opened" : store.student_line();
 }
 
 TEST(SqliteProgressStore, KeepsEveryAnswerAcrossRunsInOrder) {
@@ -142,7 +142,7 @@ TEST(SqliteProgressStore, KeepsEveryAnswerAcrossRunsInOrder) {
   const RecordedExercise second = exercise_of(1313, 7, 1'700'000'100'000);
   {
     Opened<SqliteProgressStore> store = SqliteProgressStore::open(path);
-    ASSERT_TRUE(store) << store.error();
+    ASSERT_TRUE(store) << store.student_line();
     EXPECT_TRUE(store->answers().empty());
     store->record(first);
     store->record(second);
@@ -150,7 +150,7 @@ TEST(SqliteProgressStore, KeepsEveryAnswerAcrossRunsInOrder) {
     EXPECT_EQ(store->answers().size(), 37u);
   }
   Opened<SqliteProgressStore> again = SqliteProgressStore::open(path);
-  ASSERT_TRUE(again) << again.error();
+  ASSERT_TRUE(again) << again.student_line();
   std::vector<RecordedAnswer> expected = first.answers;
   expected.insert(expected.end(), second.answers.begin(), second.answers.end());
   EXPECT_EQ(again->answers(), expected);
@@ -183,7 +183,7 @@ TEST(SqliteProgressStore, AnEmptyFileOrAnEmptyDatabaseIsBroughtToTheSchema) {
   for (const fs::path& path : {empty_file, empty_database}) {
     {
       Opened<SqliteProgressStore> store = SqliteProgressStore::open(path);
-      ASSERT_TRUE(store) << path << ": " << store.error();
+      ASSERT_TRUE(store) << path << ": " << store.student_line();
       store->record(exercise_of(2, 3, 1'700'000'000'000));
     }
     EXPECT_EQ(pragma(path, "PRAGMA user_version"), "1") << path;
@@ -197,8 +197,8 @@ TEST(SqliteProgressStore, TwoAtOnceBothRecord) {
   {
     Opened<SqliteProgressStore> one = SqliteProgressStore::open(path);
     Opened<SqliteProgressStore> two = SqliteProgressStore::open(path);
-    ASSERT_TRUE(one) << one.error();
-    ASSERT_TRUE(two) << two.error();
+    ASSERT_TRUE(one) << one.student_line();
+    ASSERT_TRUE(two) << two.student_line();
     for (int i = 0; i < 20; ++i) {
       one->record(exercise_of(1, 30, 1'700'000'000'000 + i));
       two->record(exercise_of(2, 30, 1'800'000'000'000 + i));
@@ -211,7 +211,7 @@ TEST(SqliteProgressStore, TwoAtOnceBothRecord) {
   EXPECT_EQ(pragma(path, "SELECT count(*) FROM resposta"), "1200");
   // Both counted in the summary, in the order they were written.
   Opened<SqliteProgressStore> reopened = SqliteProgressStore::open(path);
-  ASSERT_TRUE(reopened) << reopened.error();
+  ASSERT_TRUE(reopened) << reopened.student_line();
   ProgressSummary from_answers;
   from_answers.add_answers(reopened->answers());
   EXPECT_EQ(reopened->summary(), from_answers);

@@ -169,6 +169,33 @@ TEST_F(TavorinProgram, AltLettersAreNoKeys) {
   EXPECT_TRUE(session().wait_for_text("Deseja realmente terminar o TAVORIN?"));
 }
 
+// A paste of 2.4 KB into the main menu: its first keys open the text practice's field, and the
+// rest would fill the field, send it and go on for many minutes. The keyboard holds 15 keys, as
+// the PC's did; the rest of the paste is dropped, and an Esc typed after it is answered at once.
+TEST_F(TavorinProgram, AnEscAfterALongPasteIsAnsweredWithinASecond) {
+  start();
+  reach_main_menu();
+  session().send("t\r" + std::string(2398, 'e'));
+  ASSERT_TRUE(session().wait_for_text("Digite o texto p/ ser transmitido"))
+      << session().screen_text();
+  // At most a few of the 15 keys kept still wait once the field shows ten: there is room for
+  // the Esc.
+  ASSERT_TRUE(session().wait_for_text(std::string(10, 'e'))) << session().screen_text();
+  session().press(Key::kEscape);
+  EXPECT_TRUE(session().wait_until(
+      [&] {
+        const std::string screen = session().screen_text();
+        return screen.find("Digite o texto p/ ser transmitido") == std::string::npos &&
+               screen.find("Letras:  A E I O U T M") != std::string::npos;
+      },
+      1s))
+      << session().screen_text();
+  session().press(Key::kEscape);
+  ASSERT_TRUE(session().wait_for_text("Deseja realmente terminar o TAVORIN?"));
+  session().send("s");
+  EXPECT_TRUE(session().wait_exit().has_value());
+}
+
 // A stop request ends the program in the middle of sending, whether Morse is sent for a lesson
 // or for a typed text (72 characters take a minute and a half): the test's few seconds of
 // patience are the bound.
@@ -193,7 +220,12 @@ TEST_F(TavorinProgram, SignalsEndTheProgramWhileItSends) {
       session().press(Key::kEnter);
       ASSERT_TRUE(session().wait_for_text("Digite o texto p/ ser transmitido"))
           << session().screen_text();
-      session().send(std::string(70, 'a') + "\r");
+      // Typed as a student types, a few keys at a time: no more than the keyboard holds.
+      for (int typed = 10; typed < 70; typed += 10) {
+        session().send(std::string(10, 'a'));
+        ASSERT_TRUE(session().wait_for_text(std::string(typed, 'a'))) << session().screen_text();
+      }
+      session().send(std::string(10, 'a') + "\r");
       ASSERT_TRUE(session().wait_for_text("Pressione a tecla ESC para terminar o TREINAMENTO!!!"))
           << session().screen_text();
     } else {

@@ -153,7 +153,7 @@ int main() {
   tavorin::RealClock clock;
   tavorin::Opened<tavorin::TerminalBackend> opened = tavorin::TerminalBackend::open(clock);
   if (!opened) {
-    std::fprintf(stderr, "%s\n", opened.error().c_str());
+    std::fprintf(stderr, "%s\n", opened.student_line().c_str());
     return 1;
   }
   const std::unique_ptr<tavorin::TerminalBackend> terminal = opened.take();
