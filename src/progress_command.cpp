@@ -17,7 +17,8 @@ int print_progress(ProgressPrint what) {
   if (!path.empty() && std::filesystem::exists(path, error)) {
     store = SqliteProgressStore::open(path);
     if (!store) {
-      std::fprintf(stderr, "tavorin: Sem registro de progresso: %s\n", store.student_line().c_str());
+      std::fprintf(stderr, "tavorin: Sem registro de progresso: %s\n",
+                   store.student_line().c_str());
       return 1;
     }
   }
