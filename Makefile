@@ -1,10 +1,16 @@
-# Everyday commands; CMake does the real work (see CMakePresets.json).
+# Everyday commands; CMake does the real work (see CMakePresets.json and CONTRIBUTING.md).
 JOBS ?= $(shell nproc)
-# Length of `make fuzz`, which runs one target (FUZZ_TARGET, the PCX loader unless named);
-# `make fuzz-smoke` (part of `make test`) runs every target briefly.
+# Length of `make fuzz`, which runs one target (FUZZ_TARGET, the PCX loader unless named; the
+# targets are listed in fuzz/CMakeLists.txt); `make fuzz-smoke` (part of `make test`) runs
+# every target briefly.
 FUZZ_SECONDS ?= 600
 FUZZ_TARGET ?= pcx
 FUZZ_DIR := build/fuzz/fuzz
+
+# The targets run one after another, in the order their prerequisites are written, even under
+# `make -j8`: several of them configure and build the same build folder, and `make test` reads
+# as its stages in order. Each build is parallel by itself (JOBS).
+.NOTPARALLEL:
 
 # The web page is put together here: the program from the web preset, the page from web/, the
 # splash picture drawn by the native build's generator.
@@ -30,30 +36,15 @@ run: build
 # The fuzz run goes first, so that the last lines are the sanitizer run's test summary.
 test: deps format-check fuzz-smoke test-web test-package test-dev test-asan
 
-test-dev:
+test-dev: deps
 	cmake --preset dev >/dev/null
 	cmake --build --preset dev -j $(JOBS)
 	ctest --preset dev -j $(JOBS)
 
-test-asan:
+test-asan: deps
 	cmake --preset asan-ubsan >/dev/null
 	cmake --build --preset asan-ubsan -j $(JOBS)
 	ctest --preset asan-ubsan -j $(JOBS)
-
-# Each fuzzer keeps what it finds in $(FUZZ_DIR)/corpus-<target> and starts from its starting
-# inputs as well: the PCX files our generator draws (PCX loader, picture encoders), or the
-# real inputs under fuzz/corpus/<target>; the text decoders start from nothing.
-FUZZ_TARGETS := pcx text_input terminal_input picture field_entry
-fuzz_start_pcx := $(FUZZ_DIR)/pcx_starting_inputs
-fuzz_start_picture := $(FUZZ_DIR)/pcx_starting_inputs
-fuzz_start_terminal_input := fuzz/corpus/terminal_input
-fuzz_start_field_entry := fuzz/corpus/field_entry
-# Seconds of each in the smoke run: about 35 s in all, with start-up.
-fuzz_smoke_pcx := 9
-fuzz_smoke_text_input := 4
-fuzz_smoke_terminal_input := 4
-fuzz_smoke_picture := 7
-fuzz_smoke_field_entry := 6
 
 web: deps
 	cmake --preset dev >/dev/null
@@ -75,39 +66,37 @@ web-run: web
 tests/web/node_modules/.package-lock.json: tests/web/package-lock.json
 	cd tests/web && npm ci --no-audit --no-fund --loglevel=error
 
+# The browser tests read the page's screen through the native build's code page table, and
+# compare with the native program's run of the same keys (render_screen). WEB_TEST, when
+# given, runs only the tests whose names hold it (`make test-web WEB_TEST=F1`).
+web_test_tools := render_screen code_page_850
+
 test-web: web tests/web/node_modules/.package-lock.json
-	cmake --build --preset dev -j $(JOBS) --target render_screen
-	node tests/web/run_tests.mjs
+	cmake --build --preset dev -j $(JOBS) --target $(web_test_tools)
+	node tests/web/run_tests.mjs $${WEB_TEST:+"$$WEB_TEST"}
 
 bench-web: web tests/web/node_modules/.package-lock.json
+	cmake --build --preset dev -j $(JOBS) --target $(web_test_tools)
 	node tests/web/bench.mjs
 
 fuzz-build: deps
 	cmake --preset fuzz >/dev/null
 	cmake --build --preset fuzz -j $(JOBS)
-	mkdir -p $(foreach t,$(FUZZ_TARGETS),$(FUZZ_DIR)/corpus-$(t))
 
-# The command that runs fuzzer $(1) for $(2) seconds.
-fuzz_run = $(FUZZ_DIR)/$(1)_fuzzer $(FUZZ_DIR)/corpus-$(1) $(fuzz_start_$(1)) \
-  -max_total_time=$(2) -print_final_stats=1
-
-# Its progress goes to a log; on a finding the log's end is shown.
-define fuzz_smoke_one
-	@echo "Fuzzing $(1) for $(fuzz_smoke_$(1)) s (log: $(FUZZ_DIR)/smoke-$(1).log)"
-	@$(call fuzz_run,$(1),$(fuzz_smoke_$(1))) > $(FUZZ_DIR)/smoke-$(1).log 2>&1 \
-	  || { tail -n 60 $(FUZZ_DIR)/smoke-$(1).log; exit 1; }
-	@grep -E '^Done [0-9]+ runs' $(FUZZ_DIR)/smoke-$(1).log
-
-endef
-
+# Each target for its few seconds (about 35 s in all), one after another; a finding fails its
+# test and shows the fuzzer's report.
 fuzz-smoke: fuzz-build
-	$(foreach t,$(FUZZ_TARGETS),$(call fuzz_smoke_one,$(t)))
+	ctest --preset fuzz
 
+# Each fuzzer keeps what it finds in $(FUZZ_DIR)/corpus-<target> and starts from that and from
+# its starting inputs; the input of a crash is kept in $(FUZZ_DIR).
 fuzz: fuzz-build
-	$(call fuzz_run,$(FUZZ_TARGET),$(FUZZ_SECONDS))
+	@test -x $(FUZZ_DIR)/$(FUZZ_TARGET)_fuzz || { echo "No fuzz target $(FUZZ_TARGET); the targets:" \
+	  $$(cd $(FUZZ_DIR) && ls *_fuzz | sed 's/_fuzz$$//'); exit 1; }
+	$(FUZZ_DIR)/$(FUZZ_TARGET)_fuzz -max_total_time=$(FUZZ_SECONDS) -print_final_stats=1
 
-fuzz-text: fuzz-build
-	$(call fuzz_run,text_input,$(FUZZ_SECONDS))
+fuzz-text: FUZZ_TARGET := text_input
+fuzz-text: fuzz
 
 install: deps
 	cmake --preset release >/dev/null
@@ -115,9 +104,10 @@ install: deps
 	cmake --install build/release
 
 # The Debian package, tavorin_<version>_<arch>.deb in build/deb/, built by dpkg-buildpackage from
-# a copy of the source there so that the tree stays clean.
+# a copy of the source there so that the tree stays clean. The package's own make takes its jobs
+# from JOBS alone, not from the flags this make was started with (`make -j8`).
 deb: deps
-	JOBS=$(JOBS) scripts/build-deb.sh
+	MAKEFLAGS= JOBS=$(JOBS) scripts/build-deb.sh
 
 # Builds the package and checks it with lintian (about a minute; part of `make test`).
 test-package: deb

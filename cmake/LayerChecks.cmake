@@ -66,7 +66,8 @@ set(layer_probes
     "backends/terminal|console/console.h"
     "backends/sdl_audio|console/console.h"
     "backends/sdl_window|console/console.h"
-    "backends/host|console/console.h")
+    "backends/host|console/console.h"
+    "backends/interactive|console/console.h")
 foreach(probe IN LISTS layer_probes)
   string(REPLACE "|" ";" parts "${probe}")
   list(GET parts 0 folder)

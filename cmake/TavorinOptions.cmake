@@ -10,4 +10,10 @@ function(tavorin_set_options target)
                                              -fno-sanitize-recover=all -fno-omit-frame-pointer)
     target_link_options(${target} PRIVATE -fsanitize=address,undefined)
   endif()
+  if(TAVORIN_BUILD_FUZZERS)
+    # The fuzz build: every library carries libFuzzer's coverage instrumentation, so that a fuzz
+    # target linked to them (fuzz/, the only ones that link libFuzzer itself) is guided through
+    # the program's own code; optimised a little so that a run covers more inputs.
+    target_compile_options(${target} PRIVATE -fsanitize=fuzzer-no-link -O1)
+  endif()
 endfunction()

@@ -15,6 +15,8 @@
 #include "platform/timer_ticks.h"
 #include "support/headless/headless_console.h"
 #include "support/morse_listener.h"
+#include "support/screen_dialogs.h"
+#include "support/screen_view.h"
 
 namespace tavorin::testing {
 
@@ -50,11 +52,6 @@ inline std::string screen_rows(const std::string& screen, int first, int last) {
 
 inline constexpr int kWrongKey = '#';  // no character accepts it
 
-struct Results {
-  std::string right, wrong, ignored;  // the three lines, columns 29-50
-  std::string verdict;                // row 18, columns 30-49
-};
-
 class ExerciseStudent {
  public:
   ExerciseStudent(HeadlessConsole& h, Plan plan) : h_(h), plan_(std::move(plan)) {
@@ -81,13 +78,13 @@ class ExerciseStudent {
 
  private:
   std::optional<ScriptedKey> respond() {
-    if (h_.text(14, 35, 39) == " Sim ") {  // the stop confirmation's first prompt
+    const View screen(h_);
+    if (stop_question(screen)) {
       ++confirmations;
       return press(confirm_stop_ ? 'S' : 'N');
     }
-    const std::string verdict = h_.text(18, 30, 49);
-    if (verdict == "Tabela de Resultados" || verdict == "Precisa estudar mais") {
-      results = Results{h_.text(10, 29, 50), h_.text(12, 29, 50), h_.text(14, 29, 50), verdict};
+    if (std::optional<Results> table = results_table(screen)) {
+      results = std::move(table);
       return press(dismiss_key);
     }
     const std::vector<ToneRecord>& tones = h_.tones.tones();
@@ -98,10 +95,10 @@ class ExerciseStudent {
       const ToneRecord& last = tones.back();
       sound_end.push_back(tick_start(last.start_tick + last.duration_ticks));
       if (first_screen.empty()) {
-        first_screen = h_.screen_text();
+        first_screen = screen.screen_text();
       }
       if (watch_feedback) {
-        answer_feedback.push_back(feedback_area());
+        answer_feedback.push_back(feedback_area(screen));
       }
       const int question = static_cast<int>(heard.size());
       if (!scripted_.contains(question)) {
@@ -115,7 +112,7 @@ class ExerciseStudent {
     }
     pause_reads.push_back(h_.clock.now());
     if (watch_feedback) {
-      pause_feedback.push_back(feedback_area());
+      pause_feedback.push_back(feedback_area(screen));
     }
     if (pause_key) {
       return press(*pause_key);
@@ -123,10 +120,10 @@ class ExerciseStudent {
     return std::nullopt;
   }
 
-  std::vector<std::string> feedback_area() const {
+  static std::vector<std::string> feedback_area(const View& screen) {
     std::vector<std::string> rows;
     for (int row = 9; row <= 16; ++row) {
-      rows.push_back(h_.text(row, 9, 66));
+      rows.push_back(screen.text(row, 9, 66));
     }
     return rows;
   }

@@ -1,45 +1,46 @@
 #pragma once
-// The screen as the student saw it at one moment, kept so that a test asserts on it after the
-// program has run, not from inside a callback that might never be called.
+// A screen as the student reads it: any grid of character and attribute cells (what a display
+// was given, what a test kept while a tone sounded, the headless console's presented screen),
+// read as UTF-8 text through code page 850 and as attribute bytes. A View keeps its grid, so a
+// test asserts on it after the program has run, not from inside a callback that might never be
+// called.
 
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "platform/display.h"
 #include "support/headless/headless_console.h"
 
 namespace tavorin::testing {
 
-// A screen as it was presented at one moment.
-struct View {
-  explicit View(const HeadlessConsole& h) : cursor(h.display.cursor()) {
-    for (int row = 0; row < kScreenRows; ++row) {
-      rows.push_back(h.row_text(row));
-      for (int column = 0; column < kScreenColumns; ++column) {
-        cells.push_back(h.text(row, column, column));
-        attrs.push_back(h.attr(row, column));
-      }
-    }
-  }
-  // Columns first..last of a row, UTF-8, as the student reads them.
-  std::string text(int row, int first, int last) const {
-    std::string out;
-    for (int column = first; column <= last; ++column) {
-      out += cells[index(row, column)];
-    }
-    return out;
-  }
-  std::uint8_t attr(int row, int column) const { return attrs[index(row, column)]; }
+// Columns first..last of a row of `cells`, as UTF-8 text.
+std::string cells_text(const CellGrid& cells, int row, int first, int last);
 
-  std::vector<std::string> rows;
-  std::vector<std::string> cells;
-  std::vector<std::uint8_t> attrs;
+// A screen as it was at one moment.
+struct View {
+  explicit View(const CellGrid& cells, const CursorState& cursor = {});
+  // The headless console's screen as the student sees it once the program next waits.
+  explicit View(const HeadlessConsole& h);
+
+  // Columns first..last of a row: UTF-8, as the student reads them, and as the code page's
+  // bytes.
+  std::string text(int row, int first, int last) const;
+  std::string bytes(int row, int first, int last) const;
+  std::uint8_t byte(int row, int column) const { return cell(row, column).ch; }
+  std::uint8_t attr(int row, int column) const { return cell(row, column).attr; }
+  // The whole screen, one line per row.
+  std::string screen_text() const;
+
+  CellGrid grid;
+  std::vector<std::string> rows;    // each row as text()
+  std::vector<std::uint8_t> attrs;  // every cell's attribute, row by row
   CursorState cursor;
 
  private:
-  static std::size_t index(int row, int column) {
-    return static_cast<std::size_t>(row * kScreenColumns + column);
+  const Cell& cell(int row, int column) const {
+    return grid[static_cast<std::size_t>(row * kScreenColumns + column)];
   }
 };
 

@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/cp850.h"
 #include "platform/key_codes.h"
 #include "program/program_state.h"
 #include "support/headless/clocked_tone_sink.h"
@@ -15,12 +14,14 @@
 #include "support/headless/scripted_keys.h"
 #include "support/headless/virtual_clock.h"
 #include "support/morse_listener.h"
+#include "support/screen_view.h"
 
 namespace tavorin {
 namespace {
 
 using namespace std::chrono_literals;
 using testing::heard_codes;
+using testing::View;
 
 // Records the screen as each tone begins, so a test can see what showed while it sounded.
 class WatchingToneSink final : public ToneSink {
@@ -30,33 +31,17 @@ class WatchingToneSink final : public ToneSink {
 
   void play(int pitch_hz, int duration_ticks) override {
     if (pitch_hz >= 20) {
-      screens_at_tones.push_back(display_.cells());
+      screens_at_tones.emplace_back(display_.cells(), display_.cursor());
     }
     recorder.play(pitch_hz, duration_ticks);
   }
 
   ClockedToneSink recorder;
-  std::vector<CellGrid> screens_at_tones;  // one per audible tone
+  std::vector<testing::View> screens_at_tones;  // one per audible tone
 
  private:
   const HeadlessDisplay& display_;
 };
-
-std::string utf8(const CellGrid& cells, int row, int first, int last) {
-  std::string bytes;
-  for (int column = first; column <= last; ++column) {
-    bytes += static_cast<char>(cells[static_cast<std::size_t>(row * kScreenColumns + column)].ch);
-  }
-  return cp850_to_utf8(bytes);
-}
-
-std::string row_of(const CellGrid& cells, int row) {
-  return utf8(cells, row, 0, 79);
-}
-
-std::uint8_t attr_of(const CellGrid& cells, int row, int column) {
-  return cells[static_cast<std::size_t>(row * kScreenColumns + column)].attr;
-}
 
 // The screen a text practice runs on, with a student who types each key a fifth of a second
 // after the program starts waiting for it, and notes what the screen showed at that moment.
@@ -70,7 +55,7 @@ struct Rig {
       if (script.empty()) {
         return std::nullopt;
       }
-      screens.push_back(display.cells());
+      screens.emplace_back(display.cells(), display.cursor());
       const int key = script.front();
       script.pop_front();
       return ScriptedKey{key, clock.now() + 200ms};
@@ -103,7 +88,7 @@ struct Rig {
   ProgramState state{console};
 
   std::deque<int> script;
-  std::vector<CellGrid> screens;  // screens[i]: what showed when key i was asked for
+  std::vector<testing::View> screens;  // screens[i]: what showed when key i was asked for
 };
 
 int code_of(char typed) {
@@ -124,7 +109,7 @@ TEST(TextPractice, MenuAsTheStudentSeesIt) {
   rig.press(key::kEsc);
   rig.run();
   ASSERT_EQ(rig.screens.size(), 1u);
-  const CellGrid& menu = rig.screens[0];
+  const View& menu = rig.screens[0];
   const std::vector<std::string> expected = {
       "  ┌──────────────────────────────────┐",
       "  │  Digitação tipo 1                │",
@@ -141,14 +126,14 @@ TEST(TextPractice, MenuAsTheStudentSeesIt) {
       "  └──────────────────────────────────┘  └───────────────────────────────────┘",
   };
   for (int row = 9; row <= 21; ++row) {
-    EXPECT_EQ(utf8(menu, row, 0, 76).substr(0, expected[row - 9].size()), expected[row - 9])
+    EXPECT_EQ(menu.text(row, 0, 76).substr(0, expected[row - 9].size()), expected[row - 9])
         << "row " << row;
   }
-  EXPECT_EQ(utf8(menu, 23, 3, 17), "Para iniciantes");
-  EXPECT_EQ(attr_of(menu, 10, 5), 0x1C);   // the bar, r+/b
-  EXPECT_EQ(attr_of(menu, 13, 5), 0x1F);   // w+/b
-  EXPECT_EQ(attr_of(menu, 9, 2), 0x19);    // frames lit top-left ...
-  EXPECT_EQ(attr_of(menu, 11, 37), 0x10);  // ... shaded bottom-right
+  EXPECT_EQ(menu.text(23, 3, 17), "Para iniciantes");
+  EXPECT_EQ(menu.attr(10, 5), 0x1C);   // the bar, r+/b
+  EXPECT_EQ(menu.attr(13, 5), 0x1F);   // w+/b
+  EXPECT_EQ(menu.attr(9, 2), 0x19);    // frames lit top-left ...
+  EXPECT_EQ(menu.attr(11, 37), 0x10);  // ... shaded bottom-right
 }
 
 TEST(TextPractice, TypeOneShowsEachCharacterJustBeforeItSounds) {
@@ -161,28 +146,28 @@ TEST(TextPractice, TypeOneShowsEachCharacterJustBeforeItSounds) {
   EXPECT_EQ(rig.heard(), codes_of("sos"));
 
   // The entry window, its field in r+/b, while the text was typed.
-  const CellGrid& entering = rig.screens[2];
-  EXPECT_EQ(utf8(entering, 10, 24, 56), "Digite o texto p/ ser transmitido");
-  EXPECT_EQ(utf8(entering, 12, 5, 5), "s");
-  EXPECT_EQ(attr_of(entering, 12, 5), 0x1C);
-  EXPECT_EQ(attr_of(entering, 12, 74), 0x1C);
+  const View& entering = rig.screens[2];
+  EXPECT_EQ(entering.text(10, 24, 56), "Digite o texto p/ ser transmitido");
+  EXPECT_EQ(entering.text(12, 5, 5), "s");
+  EXPECT_EQ(entering.attr(12, 5), 0x1C);
+  EXPECT_EQ(entering.attr(12, 74), 0x1C);
 
   // S is three tones, O three: at each character's first tone row 17 shows it as the last one.
-  const std::vector<CellGrid>& at = rig.tones.screens_at_tones;
+  const std::vector<View>& at = rig.tones.screens_at_tones;
   ASSERT_EQ(at.size(), 9u);
-  EXPECT_EQ(utf8(at[0], 17, 5, 9), " s   ");
-  EXPECT_EQ(utf8(at[3], 17, 5, 9), " so  ");
-  EXPECT_EQ(utf8(at[6], 17, 5, 9), " sos ");
-  EXPECT_EQ(attr_of(at[0], 17, 6), 0x4F);  // w+/r
-  EXPECT_EQ(utf8(at[0], 15, 31, 48), "Este é o seu texto");
-  EXPECT_EQ(utf8(at[0], 23, 2, 53), "Pressione a tecla ESC para terminar o TREINAMENTO!!!");
-  EXPECT_EQ(utf8(at[0], 12, 5, 7), "sos");  // the entry window stays above
+  EXPECT_EQ(at[0].text(17, 5, 9), " s   ");
+  EXPECT_EQ(at[3].text(17, 5, 9), " so  ");
+  EXPECT_EQ(at[6].text(17, 5, 9), " sos ");
+  EXPECT_EQ(at[0].attr(17, 6), 0x4F);  // w+/r
+  EXPECT_EQ(at[0].text(15, 31, 48), "Este é o seu texto");
+  EXPECT_EQ(at[0].text(23, 2, 53), "Pressione a tecla ESC para terminar o TREINAMENTO!!!");
+  EXPECT_EQ(at[0].text(12, 5, 7), "sos");  // the entry window stays above
 
   // Right after the last character the type menu is back, without the text.
-  const CellGrid& menu_again = rig.screens.back();
-  EXPECT_EQ(row_of(menu_again, 17).find("sos"), std::string::npos);
-  EXPECT_EQ(utf8(menu_again, 10, 5, 20), "Digitação tipo 1");
-  EXPECT_EQ(attr_of(menu_again, 10, 5), 0x1C);
+  const View& menu_again = rig.screens.back();
+  EXPECT_EQ(menu_again.rows[17].find("sos"), std::string::npos);
+  EXPECT_EQ(menu_again.text(10, 5, 20), "Digitação tipo 1");
+  EXPECT_EQ(menu_again.attr(10, 5), 0x1C);
 }
 
 TEST(TextPractice, CapitalsSendLikeSmallLetters) {
@@ -226,14 +211,10 @@ TEST(TextPractice, SeventyCharactersFillRowSeventeen) {
   rig.press(key::kEsc);
   rig.run();
   EXPECT_EQ(rig.heard(), codes_of(text));
-  const CellGrid& last = rig.tones.screens_at_tones.back();
-  std::string shown;
-  for (int column = 6; column <= 75; ++column) {
-    shown += static_cast<char>(last[static_cast<std::size_t>(17 * kScreenColumns + column)].ch);
-  }
-  EXPECT_EQ(shown, text);
-  EXPECT_EQ(utf8(last, 17, 5, 5), " ");
-  EXPECT_EQ(utf8(last, 17, 76, 76), " ");
+  const View& last = rig.tones.screens_at_tones.back();
+  EXPECT_EQ(last.bytes(17, 6, 75), text);
+  EXPECT_EQ(last.text(17, 5, 5), " ");
+  EXPECT_EQ(last.text(17, 76, 76), " ");
 }
 
 TEST(TextPractice, TypeTwoSendsHiddenThenShowsTheText) {
@@ -249,28 +230,28 @@ TEST(TextPractice, TypeTwoSendsHiddenThenShowsTheText) {
   EXPECT_EQ(rig.heard(), codes_of("paris"));
 
   ASSERT_EQ(rig.screens.size(), 11u);
-  const CellGrid& ready = rig.screens[8];
-  EXPECT_EQ(utf8(ready, 15, 18, 62), "Tecle qualquer tecla p/ iniciar a transmissão");
-  EXPECT_EQ(row_of(ready, 12).find("paris"), std::string::npos);  // the entry window is gone
+  const View& ready = rig.screens[8];
+  EXPECT_EQ(ready.text(15, 18, 62), "Tecle qualquer tecla p/ iniciar a transmissão");
+  EXPECT_EQ(ready.rows[12].find("paris"), std::string::npos);  // the entry window is gone
 
-  for (const CellGrid& sounding : rig.tones.screens_at_tones) {
+  for (const View& sounding : rig.tones.screens_at_tones) {
     for (int row = 0; row < kScreenRows; ++row) {
-      ASSERT_EQ(row_of(sounding, row).find("paris"), std::string::npos) << "row " << row;
+      ASSERT_EQ(sounding.rows[row].find("paris"), std::string::npos) << "row " << row;
     }
   }
-  EXPECT_EQ(utf8(rig.tones.screens_at_tones[0], 15, 33, 50), "Este é o seu texto");
+  EXPECT_EQ(rig.tones.screens_at_tones[0].text(15, 33, 50), "Este é o seu texto");
 
-  const CellGrid& compare = rig.screens[9];
-  EXPECT_EQ(utf8(compare, 18, 27, 52), "Compare com o que escreveu");
-  EXPECT_EQ(utf8(compare, 19, 5, 11), " paris ");
-  EXPECT_EQ(attr_of(compare, 19, 6), 0x4F);
-  EXPECT_EQ(utf8(compare, 15, 33, 50), "Este é o seu texto");
+  const View& compare = rig.screens[9];
+  EXPECT_EQ(compare.text(18, 27, 52), "Compare com o que escreveu");
+  EXPECT_EQ(compare.text(19, 5, 11), " paris ");
+  EXPECT_EQ(compare.attr(19, 6), 0x4F);
+  EXPECT_EQ(compare.text(15, 33, 50), "Este é o seu texto");
 
   // The menu comes back with the bar on type 2.
-  const CellGrid& menu_again = rig.screens[10];
-  EXPECT_EQ(attr_of(menu_again, 13, 5), 0x1C);
-  EXPECT_EQ(attr_of(menu_again, 10, 5), 0x1F);
-  EXPECT_EQ(utf8(menu_again, 23, 3, 21), "Para não iniciantes");
+  const View& menu_again = rig.screens[10];
+  EXPECT_EQ(menu_again.attr(13, 5), 0x1C);
+  EXPECT_EQ(menu_again.attr(10, 5), 0x1F);
+  EXPECT_EQ(menu_again.text(23, 3, 21), "Para não iniciantes");
 }
 
 TEST(TextPractice, EscClosingTheComparisonEndsTextPractice) {
@@ -308,8 +289,8 @@ TEST(TextPractice, EscInTheFieldSendsNothing) {
     rig.run();
     EXPECT_TRUE(rig.tones.recorder.tones().empty());
     ASSERT_EQ(rig.screens.size(), 9u);
-    EXPECT_EQ(utf8(rig.screens[6], 15, 18, 62), "Tecle qualquer tecla p/ iniciar a transmissão");
-    EXPECT_EQ(utf8(rig.screens[7], 19, 5, 76), std::string(72, ' '));
+    EXPECT_EQ(rig.screens[6].text(15, 18, 62), "Tecle qualquer tecla p/ iniciar a transmissão");
+    EXPECT_EQ(rig.screens[7].text(19, 5, 76), std::string(72, ' '));
   }
 }
 
@@ -334,9 +315,9 @@ TEST(TextPractice, FieldRefusesWhatCannotBeSent) {
   rig.press(key::kEsc);
   rig.run();
   EXPECT_EQ(rig.heard(), (std::vector<int>{1, 28, 29, 30, 24, 8}));
-  const CellGrid& sounding = rig.tones.screens_at_tones.back();
-  EXPECT_EQ(utf8(sounding, 12, 5, 11), "açéàZb ");
-  EXPECT_EQ(utf8(sounding, 17, 6, 11), "açéàZb");
+  const View& sounding = rig.tones.screens_at_tones.back();
+  EXPECT_EQ(sounding.text(12, 5, 11), "açéàZb ");
+  EXPECT_EQ(sounding.text(17, 6, 11), "açéàZb");
 }
 
 TEST(TextPractice, SendsAtTheChosenSpeed) {

@@ -12,6 +12,7 @@
 #include "program/program_state.h"
 #include "shell/main_screen.h"
 #include "support/headless/headless_console.h"
+#include "support/screen_dialogs.h"
 #include "support/screen_view.h"
 
 namespace tavorin::testing {
@@ -61,28 +62,29 @@ class LessonStudent {
 
  private:
   std::optional<int> answer() {
-    if (h_.text(12, 20, 59) == "Deseja realmente terminar o TREINAMENTO?") {
+    View screen(h_);
+    if (stop_question(screen) == "TREINAMENTO") {
       ++stop_questions;
       return stop_answer;
     }
-    if (h_.text(9, 47, 51) == "Letra") {
-      const int poll = static_cast<int>(poll_messages.size());
-      poll_messages.push_back(h_.text(23, 2, 76));
+    if (const std::optional<TrainingPoll> poll = training_poll(screen)) {
+      const int number = static_cast<int>(poll_messages.size());
+      poll_messages.push_back(poll->message);
       if (!first_poll_view) {
-        first_poll_view.emplace(h_);
+        first_poll_view.emplace(std::move(screen));
       }
-      if (esc_at_poll && *esc_at_poll == poll) {
+      if (esc_at_poll && *esc_at_poll == number) {
         return key::kEsc;
       }
       return std::nullopt;
     }
-    if (h_.row_text(7).find("Exercicio") != std::string::npos) {
+    if (exercise_window(screen)) {
       return key::kEnter;
     }
     if (keys.empty()) {
       return std::nullopt;
     }
-    key_views.emplace_back(h_);
+    key_views.push_back(std::move(screen));
     key_times.push_back(h_.clock.now());
     const int key = keys.front();
     keys.pop_front();

@@ -73,21 +73,21 @@ export async function launch({ autoplay = 'no-user-gesture-required' } = {}) {
   return browser;
 }
 
-// Code page 850 as the program's own table has it (src/platform/cp850.h), so the tests read
-// the screen with the same characters the native screens are checked with.
+// Code page 850 as the program's own table has it, written by the native build
+// (tools/code_page_table.cpp), so the tests read the screen with the same characters the native
+// screens are checked with.
+export const kCodePageFile = path.join(kRoot, 'build/dev/tools/code_page_850.json');
+
 function cp850Table() {
-  const header = fs.readFileSync(path.join(kRoot, 'src/platform/cp850.h'), 'utf8');
-  const body = header.slice(header.indexOf('kCp850ToUnicode'));
-  const upper = body.slice(body.indexOf('{') + 1, body.indexOf('};'));
-  const codes = [...upper.matchAll(/0x([0-9A-Fa-f]{4})/g)].map((m) => parseInt(m[1], 16));
-  const table = [];
-  for (let i = 0; i < 128; ++i) {
-    table.push(i);
+  let table;
+  try {
+    table = JSON.parse(fs.readFileSync(kCodePageFile, 'utf8')).toUnicode;
+  } catch (error) {
+    throw new Error(`${error.message}: the native build writes it ` +
+      '(cmake --build --preset dev --target code_page_850, as make test-web does)');
   }
-  // The header lists the upper half (and may list the lower): take the last 128 entries.
-  table.push(...codes.slice(codes.length - 128));
-  if (table.length !== 256) {
-    throw new Error(`code page 850 table has ${table.length} entries`);
+  if (!Array.isArray(table) || table.length !== 256) {
+    throw new Error(`${kCodePageFile}: code page 850 has 256 entries, not ${table && table.length}`);
   }
   return table;
 }

@@ -617,13 +617,35 @@ test('an exercise is recorded, kept over a reload and shown on F2; exported and 
     await fresh.close();
   }
 }, { before: emptyProgressOnce });
+// `node run_tests.mjs <words>...` runs only the tests whose names hold one of the words;
+// `node run_tests.mjs --list` lists the names.
+function chosenTests() {
+  const wanted = process.argv.slice(2);
+  if (wanted.length === 0) {
+    return tests;
+  }
+  if (wanted.length === 1 && wanted[0] === '--list') {
+    console.log(tests.map(({ name }) => name).join('\n'));
+    fs.rmSync(kScratch, { recursive: true, force: true });
+    process.exit(0);
+  }
+  const chosen = tests.filter(({ name }) => wanted.some((part) => name.includes(part)));
+  if (chosen.length === 0) {
+    console.log(`No browser test's name holds ${wanted.map((part) => `"${part}"`).join(' or ')}.`);
+    console.log(`The tests:\n${tests.map(({ name }) => `  ${name}`).join('\n')}`);
+    fs.rmSync(kScratch, { recursive: true, force: true });
+    process.exit(1);
+  }
+  return chosen;
+}
 
 async function main() {
+  const chosen = chosenTests();
   const server = await serve();
   const browsers = new Map();
   let failed = 0;
   try {
-    for (const { name, body, options } of tests) {
+    for (const { name, body, options } of chosen) {
       const autoplay = options.autoplay || 'no-user-gesture-required';
       if (!browsers.has(autoplay)) {
         browsers.set(autoplay, await launch({ autoplay }));
@@ -648,7 +670,7 @@ async function main() {
     server.close();
     fs.rmSync(kScratch, { recursive: true, force: true });
   }
-  console.log(failed === 0 ? `All ${tests.length} browser tests passed` : `${failed} of ${tests.length} browser tests failed`);
+  console.log(failed === 0 ? `All ${chosen.length} browser tests passed` : `${failed} of ${chosen.length} browser tests failed`);
   process.exit(failed === 0 ? 0 : 1);
 }
 

@@ -1,14 +1,12 @@
 #include "support/headless/headless_console.h"
 
-#include "platform/cp850.h"
+#include "support/screen_view.h"
 
 namespace tavorin {
+
 std::string HeadlessConsole::text(int row, int first, int last) const {
-  std::string out;
-  for (int column = first; column <= last; ++column) {
-    append_utf8(out, cp850_to_unicode(byte(row, column)));
-  }
-  return out;
+  console.flush();
+  return testing::cells_text(display.cells(), row, first, last);
 }
 
 std::string HeadlessConsole::row_text(int row) const {
@@ -26,12 +24,7 @@ std::uint8_t HeadlessConsole::byte(int row, int column) const {
 }
 
 std::string HeadlessConsole::screen_text() const {
-  std::string out;
-  for (int row = 0; row < kScreenRows; ++row) {
-    out += row_text(row);
-    out += '\n';
-  }
-  return out;
+  return testing::View(*this).screen_text();
 }
 
 }  // namespace tavorin
