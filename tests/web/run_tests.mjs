@@ -617,6 +617,24 @@ test('an exercise is recorded, kept over a reload and shown on F2; exported and 
     await fresh.close();
   }
 }, { before: emptyProgressOnce });
+test('a tab left in the middle of an exercise keeps the answers given, shown at the next start', async (page) => {
+  await startToMainMenu(page);
+  await page.keyboard.press('Enter');
+  await waitForText(page, '1º Aula');
+  await page.keyboard.press('ArrowDown');
+  const from = (await toneLog(page)).length;
+  await page.keyboard.press('Enter');
+  await waitForText(page, 'Que letra é esta ?');
+  const first = await nextCharacter(page, from);
+  await page.keyboard.type(kLessonOneMorse[first.pattern]);
+  await waitForText(page, '█');  // its feedback word: the answer is given
+  await page.reload();  // the page goes as a closed tab does, in the pause
+  await startToMainMenu(page);
+  const shown = await progressScreen(page);
+  assert.match(shown[3], /  1ª       1    100%    100%  \d\d\/\d\d/);
+  assert.equal(await recordedAnswers(page), 1);
+}, { before: emptyProgressOnce });
+
 // `node run_tests.mjs <words>...` runs only the tests whose names hold one of the words;
 // `node run_tests.mjs --list` lists the names.
 function chosenTests() {
