@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -31,20 +32,34 @@
 namespace {
 
 constexpr const char* kUsage =
-    "Uso: tavorin [--window]\n"
+    "Uso: tavorin [--window] [--leitor-de-tela]\n"
     "Curso de telegrafia (código Morse) para radioamadores.\n"
-    "  --window   abre o Tavorin numa janela própria\n"
+    "  --window          abre o Tavorin numa janela própria\n"
+    "  --leitor-de-tela  letras grandes e palavras como texto, e o que a tela diz na\n"
+    "                    linha de mensagens, para um leitor de tela (Orca, BRLTTY)\n"
     "  --progresso       mostra o progresso registrado\n"
     "  --progresso=csv   todas as respostas registradas, em CSV\n"
-    "  --help     mostra esta ajuda\n"
-    "  --version  mostra a versão\n";
+    "  --help            mostra esta ajuda\n"
+    "  --version         mostra a versão\n";
 
 // What the command line asks for: a run (in the window or not), or an exit with `status`
 // once the help or version is printed or an unknown option reported.
 struct Options {
   bool want_window = false;
+  bool screen_reader = false;
   std::optional<int> exit_status;
 };
+
+// Status 0 once the help or the version reached standard output, 1 when it could not take them
+// (a full disk, /dev/full), with the reason on standard error, as the standard tools do.
+int written_status() {
+  if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) {
+    const int error = errno;
+    std::fprintf(stderr, "tavorin: erro de escrita: %s\n", std::strerror(error));
+    return 1;
+  }
+  return 0;
+}
 
 Options read_options(int argc, char** argv) {
   using tavorin::printable_text;
@@ -57,13 +72,15 @@ Options read_options(int argc, char** argv) {
       options.exit_status = tavorin::print_progress(
           argv[i][11] == '=' ? tavorin::ProgressPrint::kCsv : tavorin::ProgressPrint::kReport);
       return options;
+    } else if (std::strcmp(argv[i], "--leitor-de-tela") == 0) {
+      options.screen_reader = true;
     } else if (std::strcmp(argv[i], "--help") == 0) {
       std::fputs(kUsage, stdout);
-      options.exit_status = 0;
+      options.exit_status = written_status();
       return options;
     } else if (std::strcmp(argv[i], "--version") == 0) {
       std::puts("tavorin " TAVORIN_VERSION);  // the release, from debian/changelog
-      options.exit_status = 0;
+      options.exit_status = written_status();
       return options;
     } else {
       std::fprintf(stderr, "tavorin: opção desconhecida: %s\n%s", printable_text(argv[i]).c_str(),
@@ -108,30 +125,14 @@ std::unique_ptr<Sound> open_sound(tavorin::Clock& clock) {
   return sound;
 }
 
-// The start lines that say the program runs without sound, where the reason is, and that
-// there is no log (so that nothing the libraries say can be read later).
-std::vector<std::string> start_notices(bool sound, const std::string& log_path) {
-  std::vector<std::string> lines;
-  if (!sound) {
-    lines.push_back(tavorin::utf8_to_cp850("Sem som: nenhum dispositivo de áudio abriu."));
-  }
-  if (log_path.empty()) {
-    lines.push_back(
-        tavorin::utf8_to_cp850("Sem registro de erros: nenhum arquivo de registro abriu."));
-  } else if (!sound) {
-    std::string where = tavorin::utf8_to_cp850("Detalhes em " + log_path);
-    where.resize(std::min<std::size_t>(where.size(), 70));
-    lines.push_back(where);
-  }
-  return lines;
-}
-
 // The program on the console the backends make, until the student leaves it.
-int run(tavorin::InteractiveBackend& backend, const Sound& sound, const std::string& log_path) {
+int run(tavorin::InteractiveBackend& backend, const Sound& sound, const tavorin::ErrorLog& log,
+        bool screen_reader) {
   using namespace tavorin;
   Console console(backend, backend, backend.clock(), *sound.tones);
+  console.meaning().set_reader(screen_reader);
   ProgramState state(console);
-  state.start_notices = start_notices(sound.device != nullptr, log_path);
+  state.start_notices = start_notices(sound.device != nullptr, log);
   // Destroyed after the program unwinds, so that what a stop request cut short is written.
   const std::unique_ptr<SqliteProgressStore> progress = open_progress(state.start_notices);
   const SystemCalendar calendar;
@@ -161,7 +162,7 @@ int main(int argc, char** argv) {
   // What the student must read goes to the standard error found at start, kept aside before
   // standard error is sent to the log (or, without one, nowhere).
   const int student_stderr = dup(STDERR_FILENO);
-  const std::string log_path = redirect_stderr_to_log();
+  const ErrorLog log = redirect_stderr_to_log();
 
   // The display and keyboard first, so that their signal handlers are the ones in force.
   RealClock real_clock;
@@ -174,5 +175,5 @@ int main(int argc, char** argv) {
   }
   const std::unique_ptr<InteractiveBackend> backend = opened.take();
   const std::unique_ptr<Sound> sound = open_sound(backend->clock());
-  return run(*backend, *sound, log_path);
+  return run(*backend, *sound, log, options.screen_reader);
 }

@@ -43,6 +43,9 @@
   const progressOpened = progress.open();
   wireProgressControls(progress, show);
 
+  // Until the program has started, an abort means its files did not load (a missing or broken
+  // tavorin.wasm): the student is told in words, the developer on the console.
+  let running = false;
   window.Module = {
     page,
     progress,
@@ -50,6 +53,7 @@
     print: (text) => console.log(text),
     printErr: (text) => console.warn(text),
     onRuntimeInitialized: () => {
+      running = true;
       Promise.all([splash, progressOpened]).then(([bytes]) => {
         if (bytes !== null) {
           window.Module.FS.writeFile('/TAVORIN.DRV', new Uint8Array(bytes));
@@ -57,7 +61,15 @@
         window.Module.callMain([]);
       });
     },
-    onAbort: (what) => show(`O Tavorin parou com um erro: ${what}`),
+    onAbort: (what) => {
+      if (running) {
+        console.error('Tavorin stopped:', what);
+        show('O Tavorin parou com um erro. Recarregue a página.');
+      } else {
+        console.error('Tavorin did not load (tavorin.wasm):', what);
+        show('O Tavorin não carregou. Recarregue a página.');
+      }
+    },
   };
   const program = document.createElement('script');
   program.src = 'tavorin.js';

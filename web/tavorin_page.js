@@ -160,6 +160,8 @@ class TavorinPage {
     this.onEnd = null;
     this.keptFromBrowser = new Set();
     this.listen();
+    // The screen as text for screen readers, and high contrast (screen_reader.js).
+    this.reader = window.ScreenReaderText ? new window.ScreenReaderText(this) : null;
   }
 
   // --- Called by the program ---------------------------------------------------------------
@@ -228,6 +230,12 @@ class TavorinPage {
     this.cells = cells;
     this.cursor = { row, column, shape };
     this.showingPicture = showingPicture;
+  }
+
+  describe(rows, line, said, announcement) {
+    if (this.reader !== null) {
+      this.reader.describe(rows, line, said, announcement);
+    }
   }
 
   end() {

@@ -193,8 +193,12 @@ void Console::quit() {
 
 void Console::flush() {
   if (dirty_ && !showing_picture_) {
-    display_.present(cells_, cursor_);
+    const ScreenText& text = meaning_.describe(cells_, message_row_);
+    display_.describe(text);
+    display_.present(meaning_.reader() ? reader_cells(cells_, text) : cells_, cursor_);
     dirty_ = false;
+  } else if (meaning_.has_news()) {
+    display_.describe(meaning_.describe(cells_, message_row_));
   }
 }
 

@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "console/color_string.h"
+#include "console/screen_meaning.h"
 #include "platform/clock.h"
 #include "platform/display.h"
 #include "platform/key_source.h"
@@ -111,6 +112,9 @@ class Console {
   void show_text();
   bool showing_picture() const { return showing_picture_; }
 
+  // What the screen means, as text, for screen readers (console/screen_meaning.h).
+  ScreenMeaning& meaning() { return meaning_; }
+
   // Ends the program (throws QuitProgram).
   [[noreturn]] void quit();
 
@@ -141,6 +145,7 @@ class Console {
   KeySource& keys_;
   Clock& clock_;
   ToneSink& tones_;
+  ScreenMeaning meaning_;
   PresentingClock presenting_clock_{*this};
 
   CellGrid cells_{};

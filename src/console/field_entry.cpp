@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/cp850.h"
 #include "platform/key_codes.h"
 
 namespace tavorin {
@@ -24,6 +25,21 @@ ColorState field_colors(const Console& console, const FieldOptions& options, Fie
   return ColorState{shown, shown};
 }
 
+// The text left of a field on its row, back to a frame or the screen's edge: what the field
+// asks, in the dialogs that write their question in front of it.
+std::string label_left_of(const Console& console, int row, int column) {
+  std::string text;
+  for (int c = column - 1; c >= 0; --c) {
+    const std::uint8_t byte = console.cell(row, c).ch;
+    const char32_t shown = cp850_to_unicode(byte);
+    if (shown >= 0x2500 && shown <= 0x25A0) {
+      break;
+    }
+    text.insert(text.begin(), static_cast<char>(byte));
+  }
+  return readable(text);
+}
+
 class FieldEditor {
  public:
   FieldEditor(Console& console, int row, int column, std::string buffer, bool numeric,
@@ -43,8 +59,13 @@ class FieldEditor {
       return FieldExit::kEnter;
     }
     bool first_key = true;
+    const std::string label =
+        options_.label.empty() ? label_left_of(console_, row_, column_) : readable(options_.label);
+    bool opened = false;
     for (;;) {
       draw(edit_colors_);
+      say(label, opened);
+      opened = true;
       const std::optional<int> key = console_.read_widget_key();
       if (!key) {
         continue;  // a key handler ran; the entry goes on with what was typed so far
@@ -114,6 +135,22 @@ class FieldEditor {
   }
 
   const std::string& buffer() const { return buffer_; }
+
+  // The question and the value as the screen's line; once the field is open only the value
+  // is announced, as it is typed.
+  void say(const std::string& label, bool opened) {
+    const std::string value = readable(buffer_);
+    const std::string line = joined(label, value);
+    SayOptions options;
+    options.focus = ScreenPoint{row_, column_ + static_cast<int>(position_)};
+    options.lit = true;
+    const std::string_view typed = value.empty() ? std::string_view("vazio") : value;
+    if (opened) {
+      options.announcement = typed;
+    }
+    console_.meaning().say(
+        line, ScreenRegion{row_, column_, row_, column_ + static_cast<int>(last())}, options);
+  }
 
  private:
   std::size_t last() const { return buffer_.size() - 1; }

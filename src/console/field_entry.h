@@ -22,6 +22,9 @@ struct FieldOptions {
   // Turns a typed printable key into the byte to store, or 0 to refuse it (the key does
   // nothing). Without a filter a text field takes every printable key.
   std::function<int(int key)> filter;
+  // What the field asks, as a screen reader says it with the value; empty means the text
+  // left of the field on its row.
+  std::string_view label;
 };
 
 // Edits `value` in a field of `digits` places at (row, column).

@@ -1,6 +1,8 @@
 #include "console/light_bar_menu.h"
 
+#include <algorithm>
 #include <cctype>
+#include <string>
 
 #include "platform/key_codes.h"
 
@@ -46,6 +48,19 @@ void LightBarMenu::show_message(std::size_t index) {
   shown_message_length_ = message.size();
 }
 
+void LightBarMenu::say_lit(std::size_t index) {
+  const Prompt& p = prompts_[index];
+  const std::string line = joined(readable(p.text), readable(p.message)) + ", " +
+                           std::to_string(index + 1) + " de " + std::to_string(prompts_.size());
+  const std::size_t first = p.text.find_first_not_of(' ');
+  const int offset = first == std::string::npos ? 0 : static_cast<int>(first);
+  const int last = p.column + std::max(static_cast<int>(p.text.size()), 1) - 1;
+  SayOptions options;
+  options.focus = ScreenPoint{p.row, p.column + offset};
+  options.lit = true;
+  console_.meaning().say(line, ScreenRegion{p.row, p.column, p.row, last}, options);
+}
+
 std::size_t LightBarMenu::first_match(int key) const {
   for (std::size_t i = 0; i < prompts_.size(); ++i) {
     const std::string& text = prompts_[i].text;
@@ -68,13 +83,18 @@ int LightBarMenu::run(int initial) {
 
   const CursorShape shape = console_.set_cursor(CursorShape::kOff);
   auto move_to = [&](std::size_t next) {
+    const bool moved = next != current;
     draw(current, false);
     current = next;
     draw(current, true);
     show_message(current);
+    if (moved) {
+      say_lit(current);
+    }
   };
   draw(current, true);
   show_message(current);
+  say_lit(current);
 
   int choice = -1;
   while (choice < 0) {

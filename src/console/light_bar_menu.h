@@ -32,6 +32,8 @@ class LightBarMenu {
 
   void draw(std::size_t index, bool lit);
   void show_message(std::size_t index);
+  // The lit prompt, its message and its place in the menu, as the screen's line.
+  void say_lit(std::size_t index);
   std::size_t first_match(int key) const;
 
   Console& console_;

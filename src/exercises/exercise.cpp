@@ -128,7 +128,10 @@ class Exercise {
     BOXWORK(state_.console, state_.colors, 6, 5, 21, 72, kWindowBox, p_.title, true);
     BOX3D(console_, 8, 8, 20, 69, colors.CFOREBOX, colors.CBACKBOX);
     BOX3D(console_, 17, 11, 19, 66, colors.CBACKBOX, colors.CFOREBOX);
-    CENTERTEXT(console_, 18, " Que letra é esta ? "_cp, colors.CMENSBOX1);
+    constexpr std::string_view kQuestion = " Que letra é esta ? "_cp;
+    CENTERTEXT(console_, 18, kQuestion, colors.CMENSBOX1);
+    console_.meaning().say(joined(readable(p_.title), readable(kQuestion)),
+                           ScreenRegion{18, 30, 18, 49});
   }
 
   // One question. Returns false when the student confirmed the stop: the question does not
@@ -244,6 +247,10 @@ class Exercise {
                                          ? "Precisa estudar mais"
                                          : "Tabela de Resultados";
     CENTERTEXT(console_, 18, verdict, color_string);
+    auto share = [counted](int count) { return readable(percent_text(count, counted)) + " %"; };
+    const std::string results = "Letras certas " + share(counters_.right) + ", erradas " +
+                                share(counters_.wrong) + ", ignoradas " + share(counters_.ignored);
+    console_.meaning().say(joined(results, verdict), ScreenRegion{10, 29, 18, 50});
     return verdict;
   }
 

@@ -7,6 +7,8 @@
 
 namespace tavorin {
 
+struct ScreenText;
+
 inline constexpr int kScreenRows = 25;
 inline constexpr int kScreenColumns = 80;
 
@@ -44,6 +46,10 @@ class Display {
 
   // True when the display shows colour (the PC's "is colour").
   virtual bool is_color() const = 0;
+
+  // What the screen about to be presented means, as text (platform/screen_text.h): given
+  // before each present(), and when something is said while a picture shows.
+  virtual void describe(const ScreenText& /*text*/) {}
 };
 
 }  // namespace tavorin

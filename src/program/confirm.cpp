@@ -20,6 +20,13 @@ int ask(ProgramState& state, std::string_view question, int sim_column, int nao_
   console.set_cursor(CursorShape::kOff);
   BOXWORK(state.console, state.colors, 9, 9, 16, 70, kWindowWarning, "Confirmaçäo!"_cp, true);
   CENTERTEXT(console, 12, question, colors.CMENSBOX2);
+  const int question_column = (80 - static_cast<int>(question.size())) / 2;
+  SayOptions asked;
+  asked.heading = true;
+  console.meaning().say(question,
+                        ScreenRegion{12, question_column, 12,
+                                     question_column + static_cast<int>(question.size()) - 1},
+                        asked);
   console.set_color(colors.CMENSBOX1 + "," + colors.CMENSBOX1 + "*");
   LightBarMenu menu(console);
   menu.prompt(14, sim_column, " Sim ");

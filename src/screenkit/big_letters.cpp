@@ -58,6 +58,17 @@ std::string big_row(int k, std::string_view text, std::string_view fill) {
   return row;
 }
 
+// "CERTO" is read as "Certo", a word rather than letters to spell.
+std::string sentence_case(std::string_view word) {
+  std::string out(word);
+  for (std::size_t i = 1; i < out.size(); ++i) {
+    if (out[i] >= 'A' && out[i] <= 'Z') {
+      out[i] = static_cast<char>(out[i] - 'A' + 'a');
+    }
+  }
+  return out;
+}
+
 }  // namespace
 
 void DISPLAY_(Console& console, const ColorScheme& colors, std::string_view shown) {
@@ -83,6 +94,12 @@ void DISPLAY_(Console& console, const ColorScheme& colors, std::string_view show
     }
   }
 
+  const ScreenRegion glyph{kGlyphTop, kGlyphColumn, kGlyphTop + 7, kGlyphColumn + 7};
+  SayOptions said;
+  said.spells = shown;
+  said.focus = middle_of(glyph, shown.size());
+  console.meaning().say("Letra " + std::string(shown), glyph, said);
+
   console.set_cursor(remembered_cursor);
   console.set_color(remembered_colors);
 }
@@ -92,6 +109,15 @@ void BANNER_(Console& console, int row, int column, std::string_view text,
   const ColorState remembered_colors = console.set_color(color_string);
   for (int k = 1; k <= 8; ++k) {
     console.write_at(row + k, column, big_row(k, text, fill));
+  }
+  const std::string_view word = trim_blanks(text);
+  if (!word.empty()) {
+    const ScreenRegion area{row + 1, column, row + 8,
+                            column + 8 * static_cast<int>(word.size()) - 1};
+    SayOptions said;
+    said.spells = word;
+    said.focus = middle_of(area, word.size());
+    console.meaning().say(sentence_case(word), area, said);
   }
   console.set_color(remembered_colors);
 }

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "console/console.h"
 #include "screenkit/box3d.h"
 #include "screenkit/color_scheme.h"
 #include "screenkit/shadow.h"
@@ -37,6 +38,9 @@ void BOXWORK(Console& console, const ColorScheme& colors, int top, int left, int
   const int title_column =
       static_cast<int>(std::fabs(static_cast<double>(title.size()) / 2.0 - middle));
   console.write_at(top + 1, title_column, title, title_color);
+  SayOptions said;
+  said.title = true;
+  console.meaning().say(readable(title), ScreenRegion{top + 1, left, top + 1, right}, said);
 
   if (shadow) {
     SHADOW(console, top, left, bottom, right, 8);

@@ -60,6 +60,15 @@ void draw_main_screen(ProgramState& state) {
   for (std::size_t i = 0; i < kLogo.size(); ++i) {
     console.write_at(kLogoTop + static_cast<int>(i), kLogoColumn, logo_row(kLogo[i]));
   }
+  // Block letters, which a screen reader reads as what they spell.
+  SayOptions upper;
+  upper.spells = "TA";
+  console.meaning().say({}, ScreenRegion{kLogoTop, kLogoColumn + 2, kLogoTop + 6, kLogoColumn + 14},
+                        upper);
+  SayOptions lower;
+  lower.spells = "VORIN";
+  console.meaning().say(
+      {}, ScreenRegion{kLogoTop + 7, kLogoColumn + 2, kLogoTop + 13, kLogoColumn + 35}, lower);
   console.write_at(8, 11, "TAVORIN - MENU", colors.CCOLORTOP);
   console.write_at(8, 59, state.texts.repeater[0], colors.CCOLORTOP);
   console.write_at(10, 59, state.texts.repeater[1], colors.CCOLORTOP);

@@ -56,6 +56,7 @@ void ask_speed(ProgramState& state) {
   FieldOptions options;
   options.color_string = color;
   options.check = [](std::string_view speed) { return speed == "08" || speed == "12"; };
+  options.label = "Qual velocidade desejada, 08 ou 12 PPM?";
   enter_text(console, 14, 30, state.morse.VELO, options);
 
   if (state.morse.VELO == "12") {

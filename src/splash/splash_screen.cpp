@@ -1,5 +1,6 @@
 #include "splash/splash_screen.h"
 
+#include "console/console.h"
 #include "console/file_services.h"
 #include "splash/graphics_drivers.h"
 #include "splash/pcx_loader.h"
@@ -19,6 +20,7 @@ void show_splash(ProgramState& state, const std::filesystem::path& directory, do
   }
   // The result is not needed: whatever happened, the wait and the return to text follow.
   FASTPCX(state.video, file);
+  state.console.meaning().announce("Imagem de abertura do Tavorin. Uma tecla continua.");
   state.A = state.console.read_key(wait_seconds);
   TXTMODE(state.video);
 }

@@ -105,6 +105,7 @@ std::string enter_practice_text(ProgramState& state) {
   std::string text(kTextLength, ' ');
   FieldOptions options;
   options.filter = [&state](int key) { return sendable_key(state.alphabets, key); };
+  options.label = "Digite o texto p/ ser transmitido";
   show_text_field(console, 12, 5, text, options);
   enter_text(console, 12, 5, text, options);
   console.set_cursor(CursorShape::kOff);
@@ -150,6 +151,8 @@ void send_hidden(ProgramState& state, std::string_view text, std::string_view me
   BOXWORK(state.console, state.colors, 17, 3, 20, 78, kWindowPlain, "Compare com o que escreveu",
           true);
   console.write_at(19, 6, text, colors.CMENSBOX2);
+  console.meaning().say(joined("Compare com o que escreveu", readable(text)),
+                        ScreenRegion{19, 4, 19, 77});
   console.read_key();
 }
 

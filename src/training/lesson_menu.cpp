@@ -58,7 +58,10 @@ constexpr int kDefaultCount = 5;
 
 void write_hint(ProgramState& state) {
   state.console.set_color(state.colors.CMENSBOX3);
-  state.console.write_at(kPanelMessageRow, 2, panel_esc_hint());
+  const std::string hint = panel_esc_hint();
+  state.console.write_at(kPanelMessageRow, 2, hint);
+  state.console.meaning().say(readable(hint), ScreenRegion{kPanelMessageRow, 2, kPanelMessageRow,
+                                                           1 + static_cast<int>(hint.size())});
 }
 
 void press_item(ProgramState& state, int item, std::string_view lesson_image) {

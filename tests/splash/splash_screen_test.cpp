@@ -51,6 +51,21 @@ TEST(StartupSplash, ShowsThePictureUntilAKeyThenReturnsToText) {
   EXPECT_TRUE(h.keys.empty());
 }
 
+// A picture has no text: what it is and how to go on are announced as it shows.
+TEST(StartupSplash, IsAnnouncedWhileItShows) {
+  SplashDir dir;
+  HeadlessConsole h;
+  ProgramState state(h.console);
+  std::vector<std::string> heard_while_shown;
+  h.keys.set_responder([&]() -> std::optional<ScriptedKey> {
+    heard_while_shown = h.display.announcements();
+    return ScriptedKey{'x', std::nullopt};
+  });
+  show_startup_splash(state, dir.path());
+  EXPECT_EQ(heard_while_shown,
+            (std::vector<std::string>{"Imagem de abertura do Tavorin. Uma tecla continua."}));
+}
+
 TEST(StartupSplash, WaitsAtMostFiveSeconds) {
   SplashDir dir;
   HeadlessConsole h;

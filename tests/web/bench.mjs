@@ -2,7 +2,9 @@
 // loading to the tone dialog on the canvas, and the page's work while the program waits for a
 // key: in the main menu (nothing changes: no paint, no timer) and in the tone dialog (the
 // cursor blinks: one paint per blink phase), with the AudioContext's state and how far its clock
-// moved (a resting context renders nothing). Figures, not pass or fail.
+// moved (a resting context renders nothing); and how long a key that moves the main menu's bar
+// takes to reach the canvas, with and without the page's screen-reader text. Figures, not pass
+// or fail.
 import fs from 'node:fs';
 import path from 'node:path';
 import zlib from 'node:zlib';
@@ -52,6 +54,36 @@ async function idle(page, seconds) {
   };
 }
 
+// From a key that moves the main menu's bar to the canvas painted, over `count` keys, and the
+// time the screen-reader text (screen_reader.js) took of it; with `reader` false its work is
+// left out, for the comparison.
+async function barMoves(page, count, reader) {
+  await page.evaluate((keepReader) => {
+    const view = window.tavorinPage.reader;
+    if (!window.benchBar) {
+      window.benchBar = { down: [], painted: [], describe: view.describe.bind(view) };
+      window.addEventListener('keydown', () => window.benchBar.down.push(performance.now()), true);
+      const paint = window.tavorinPage.paint.bind(window.tavorinPage);
+      window.tavorinPage.paint = (...args) => {
+        paint(...args);
+        window.benchBar.painted.push(performance.now());
+      };
+    }
+    view.describe = keepReader ? window.benchBar.describe : () => {};
+    view.workMs = 0;
+  }, reader);
+  const latencies = [];
+  for (let i = 0; i < count; ++i) {
+    const painted = await page.evaluate(() => window.benchBar.painted.length);
+    await page.keyboard.press('ArrowRight');
+    await page.waitForFunction((n) => window.benchBar.painted.length > n, { polling: 1 }, painted);
+    latencies.push(await page.evaluate(() => window.benchBar.painted.at(-1) - window.benchBar.down.at(-1)));
+  }
+  latencies.sort((a, b) => a - b);
+  const work = await page.evaluate(() => window.tavorinPage.reader.workMs);
+  return { median: latencies[Math.floor(count / 2)], worst: latencies[count - 1], readerMs: work / count };
+}
+
 const kb = (bytes) => `${(bytes / 1024).toFixed(1)} KiB`;
 const ms = (value) => `${value.toFixed(2)} ms`;
 
@@ -90,6 +122,14 @@ try {
     'second (goal: suspended, 0)');
   show('idle in the main menu', menu);
   show('idle in the tone dialog (blinking cursor)', dialog);
+
+  const kMoves = 45;
+  const without = await barMoves(page, kMoves, false);
+  const withReader = await barMoves(page, kMoves, true);
+  console.log(`a key moving the bar, key to paint: median ${ms(withReader.median)}, worst ` +
+    `${ms(withReader.worst)} with the screen-reader text and live region (of it ` +
+    `${ms(withReader.readerMs)} a key in screen_reader.js); median ${ms(without.median)}, worst ` +
+    `${ms(without.worst)} without (goal: within a frame, 16.7 ms, either way)`);
 } finally {
   await browser.close();
   server.close();

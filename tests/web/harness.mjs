@@ -20,8 +20,9 @@ const kTypes = {
   '.png': 'image/png',
 };
 
-// Serves `root` on 127.0.0.1 at a free port, as any static host would.
-export async function serve(root = kSite) {
+// Serves `root` on 127.0.0.1 at a free port, as any static host would; `cacheControl` is the
+// header every file goes with (a host that lets browsers keep its files says "max-age=...").
+export async function serve(root = kSite, { cacheControl = 'no-store' } = {}) {
   const server = http.createServer((request, response) => {
     const url = new URL(request.url, 'http://localhost');
     let file = path.join(root, decodeURIComponent(url.pathname));
@@ -39,7 +40,7 @@ export async function serve(root = kSite) {
       }
       response.writeHead(200, {
         'Content-Type': kTypes[path.extname(file)] || 'application/octet-stream',
-        'Cache-Control': 'no-store',
+        'Cache-Control': cacheControl,
       });
       response.end(data);
     });

@@ -38,7 +38,7 @@ function nativeRun(script, name) {
 async function canvasDiffersFrom(page, png) {
   const encoded = fs.readFileSync(png).toString('base64');
   return page.evaluate(async (base64) => {
-    const blob = await (await fetch(`data:image/png;base64,${base64}`)).blob();
+    const blob = new Blob([Uint8Array.from(atob(base64), (c) => c.charCodeAt(0))], { type: 'image/png' });
     const bitmap = await createImageBitmap(blob, { colorSpaceConversion: 'none', premultiplyAlpha: 'none' });
     const scratch = new OffscreenCanvas(bitmap.width, bitmap.height);
     const context = scratch.getContext('2d');
@@ -535,6 +535,332 @@ test('the site installs as an app and, once loaded, starts again without a netwo
   } finally {
     await page.setOfflineMode(false);
   }
+});
+
+// --- For students who cannot see the canvas, or see it poorly ---------------------------------
+
+// The text of an element's subtree as the browser's accessibility tree gives it to a screen
+// reader, one line per text node.
+async function accessibleText(page, selector) {
+  const root = await page.$(selector);
+  const tree = await page.accessibility.snapshot({ root, interestingOnly: false });
+  const lines = [];
+  const walk = (node) => {
+    if (node.role === 'StaticText' && node.name) {
+      lines.push(node.name);
+    }
+    for (const child of node.children || []) {
+      walk(child);
+    }
+  };
+  if (tree !== null) {
+    walk(tree);
+  }
+  return lines;
+}
+
+// The live region's words, from the accessibility tree, once they hold `text`.
+async function waitForAnnouncement(page, text, timeout = 10000) {
+  const until = Date.now() + timeout;
+  let heard = [];
+  while (Date.now() < until) {
+    heard = await accessibleText(page, '#announce');
+    if (heard.join(' ').includes(text)) {
+      return heard.join(' ');
+    }
+    await new Promise((resolve) => setTimeout(resolve, 20));
+  }
+  throw new Error(`"${text}" was never announced; the live region holds "${heard.join(' ')}"`);
+}
+
+async function announcements(page) {
+  return page.evaluate(() => window.tavorinPage.reader.log.map((entry) => entry.text));
+}
+
+test('the live region says the dialog, the lit item, the letter trained; the controls have names',
+  async (page) => {
+    await waitForText(page, 'Configuraçäo!');
+    assert.equal(await page.evaluate(() => document.activeElement.id), 'input', 'focus starts in the input');
+    assert.match(await waitForAnnouncement(page, 'Qual a tonalidade desejada: 1000'), /1000/);
+    const session = await page.createCDPSession();
+    const { nodes } = await session.send('Accessibility.getFullAXTree');
+    await session.detach();
+    const live = nodes.filter((node) => (node.properties || []).some(
+      (property) => property.name === 'live' && property.value.value === 'polite'));
+    assert.ok(live.length >= 1, 'a polite live region');
+    const control = (roles, name) => nodes.some((node) => !node.ignored &&
+      roles.split('|').includes(node.role.value) && node.name && node.name.value === name);
+    for (const [role, name] of [['button', 'Alto contraste'], ['textbox', 'Teclado'],
+      ['Canvas|img', 'Tela do Tavorin'], ['region', 'Texto da tela']]) {
+      assert.ok(control(role, name), `${role} "${name}"`);
+    }
+
+    await startToMainMenu(page);
+    await waitForAnnouncement(page, '1ª: Letras: A E I O U T M, 1 de 15');
+    await page.keyboard.press('ArrowRight');
+    await waitForAnnouncement(page, '2ª: Letras: B D V, 2 de 15');
+    await page.keyboard.press('End');
+    await waitForAnnouncement(page, 'Terminar: Termina o Tavorin, 15 de 15');
+    await page.keyboard.press('Home');
+    await waitForAnnouncement(page, '1ª: Letras: A E I O U T M, 1 de 15');
+    const menuText = await accessibleText(page, '#screen-text');
+    assert.equal(menuText[0], '1ª: Letras: A E I O U T M, 1 de 15', 'what the screen means, first');
+    assert.ok(menuText.some((line) => line.includes('TAVORIN - MENU')), menuText.join('\n'));
+    assert.ok(!menuText.some((line) => /[─│┌┐└┘]/.test(line)), 'no frame drawing is read');
+
+    await page.keyboard.press('Enter');
+    await waitForAnnouncement(page, '1º Aula: Treinamento com as letras A E I O U T M, 1 de 2');
+    await page.keyboard.press('Enter');
+    await waitForAnnouncement(page, 'Quantas vezes deseja que se repita? 5');
+    await page.keyboard.type('1');
+    await waitForAnnouncement(page, '1');
+    await page.keyboard.press('Enter');
+    await waitForAnnouncement(page, 'Letra A');
+    // The letter window's blocks are read as the letter they draw.
+    const [meaning, ...training] = await accessibleText(page, '#screen-text');
+    assert.equal(meaning, 'Letra A');
+    assert.ok(training.some((line) => line.trim() === 'A' || / A$/.test(line)), training.join('\n'));
+    assert.ok(training.some((line) => line.includes('Letra')), training.join('\n'));
+    await waitForAnnouncement(page, 'Letra E');
+  });
+
+test('an exercise announces Certo and Errado, never the character sent, and its results as text',
+  async (page) => {
+    await startToMainMenu(page);
+    await page.keyboard.press('Enter');
+    await waitForText(page, '1º Aula');
+    await page.keyboard.press('ArrowDown');
+    const from = (await toneLog(page)).length;
+    await page.keyboard.press('Enter');
+    await waitForText(page, 'Que letra é esta ?');
+    const before = (await announcements(page)).length;
+    const first = await nextCharacter(page, from);
+    await page.keyboard.type(kLessonOneMorse[first.pattern]);
+    await waitForAnnouncement(page, 'Certo');
+    const second = await nextCharacter(page, first.end);
+    await page.keyboard.type('x');
+    await waitForAnnouncement(page, 'Errado');
+    await nextCharacter(page, second.end);
+    await page.keyboard.press('Escape');
+    await waitForAnnouncement(page, 'Deseja realmente terminar o Exercicio Nº 01? Sim, 1 de 2');
+    await page.keyboard.type('s');
+    await waitForAnnouncement(page, 'Letras certas 50 %, erradas 50 %, ignoradas 0 %');
+    const said = (await announcements(page)).slice(before);
+    const letters = new Set(Object.values(kLessonOneMorse));
+    for (const text of said) {
+      assert.ok(!letters.has(text.trim().toLowerCase()) && !/Letra /.test(text),
+        `"${text}" gives the character away; all said: ${said.join(' | ')}`);
+    }
+    assert.deepEqual(said.slice(0, 2), ['Certo', 'Errado']);
+    const results = await accessibleText(page, '#screen-text');
+    const read = results.join('\n');
+    assert.match(read, /Letras Certas\.\.\.\.: 50%/);
+    assert.match(read, /Letras Erradas\.\.\.: 50%/);
+    assert.match(read, /Letras Ignoradas\.:  0%/);
+    assert.match(read, /Precisa estudar mais|Tabela de Resultados/);
+  });
+
+// The colour of the canvas in the middle of the top-left pixel of cell (row, column).
+async function cellColour(page, row, column) {
+  return page.evaluate((r, c) => {
+    const canvas = document.getElementById('canvas');
+    const x = Math.floor((c * 9 + 1) * canvas.width / 720);
+    const y = Math.floor((r * 16 + 1) * canvas.height / 400);
+    const [red, green, blue] = canvas.getContext('2d').getImageData(x, y, 1, 1).data;
+    return (red << 16) | (green << 8) | blue;
+  }, row, column);
+}
+
+test('Alto contraste draws white on black with the lit item reversed, and is remembered',
+  async (page) => {
+    await startToMainMenu(page);
+    assert.equal(await cellColour(page, 23, 78), 0x0000aa, 'the blue of the main screen');
+    await page.click('#contrast');
+    await page.waitForFunction(() => document.getElementById('contrast').getAttribute('aria-pressed') === 'true');
+    const expect = async (row, column, colour, what) => {
+      await page.waitForFunction(async (r, c, want) => {
+        const canvas = document.getElementById('canvas');
+        const x = Math.floor((c * 9 + 1) * canvas.width / 720);
+        const y = Math.floor((r * 16 + 1) * canvas.height / 400);
+        const [red, green, blue] = canvas.getContext('2d').getImageData(x, y, 1, 1).data;
+        return ((red << 16) | (green << 8) | blue) === want;
+      }, { timeout: 5000, polling: 20 }, row, column, colour)
+        .catch(async () => assert.fail(`${what}: ${(await cellColour(page, row, column)).toString(16)}`));
+    };
+    await expect(23, 78, 0x000000, 'a blank of the main screen');
+    await expect(11, 7, 0xaaaaaa, 'the lit item, reversed (the PC\'s white background)');
+    await expect(11, 16, 0x000000, 'an item not lit');
+    assert.equal(await page.evaluate(() => document.activeElement.id), 'input', 'the focus stays in the input');
+    await page.keyboard.press('ArrowRight');  // the reversed bar follows the lit item
+    await expect(11, 16, 0xaaaaaa, 'the newly lit item');
+    await expect(11, 7, 0x000000, 'the item left');
+
+    await page.reload();
+    await waitForText(page, 'Configuraçäo!');
+    await startToMainMenu(page);
+    await expect(23, 78, 0x000000, 'remembered after a reload');
+    // From the keyboard alone: Alt+Shift+C, which the program never sees.
+    await page.keyboard.down('Alt');
+    await page.keyboard.down('Shift');
+    await page.keyboard.press('KeyC');
+    await page.keyboard.up('Shift');
+    await page.keyboard.up('Alt');
+    await expect(23, 78, 0x0000aa, 'off again');
+    await waitForAnnouncement(page, 'Alto contraste desligado');
+    assert.equal(await page.evaluate(() => window.localStorage.getItem('tavorin.altoContraste')), '0');
+    assert.match((await screenRows(page))[23], /Letras:  A E I O U T M/, 'the program took no key');
+  });
+
+// A copy of the built site in a folder of its own, changed by `change(folder)`, served on a
+// port of its own with `cacheControl` and opened in a new tab of the test's browser.
+async function openCopy(page, change, { cacheControl = 'no-store' } = {}) {
+  const folder = fs.mkdtempSync(path.join(kScratch, 'site-'));
+  fs.cpSync(kSite, folder, { recursive: true });
+  change(folder);
+  const server = await serve(folder, { cacheControl });
+  const copy = await openSite(page.browser(), server.url);
+  return { folder, server, copy };
+}
+
+async function closeCopy({ server, copy }) {
+  await copy.close();
+  server.close();
+}
+
+// The service worker's cache names the site's digest (make web writes it into sw.js).
+function siteCacheName(folder) {
+  return fs.readFileSync(path.join(folder, 'sw.js'), 'utf8').match(/'(tavorin-[0-9a-f]+)'/)[1];
+}
+
+// Once the page's service worker is in charge, the site starts again without a network.
+async function reloadOffline(page, check) {
+  await page.evaluate(async () => {
+    await navigator.serviceWorker.ready;
+    if (!navigator.serviceWorker.controller) {
+      await new Promise((resolve) => navigator.serviceWorker.addEventListener('controllerchange', resolve));
+    }
+  });
+  await page.setOfflineMode(true);
+  try {
+    await page.reload();
+    await waitForText(page, 'Configuraçäo!');
+    await check();
+  } finally {
+    await page.setOfflineMode(false);
+  }
+}
+
+test('an update of the site replaces the offline copy with the new files, though the host lets browsers keep the old ones', async (page) => {
+  const site = await openCopy(page, () => {}, { cacheControl: 'max-age=86400' });
+  try {
+    const { folder, copy } = site;
+    await waitForText(copy, 'Configuraçäo!');
+    await copy.evaluate(async () => {
+      await navigator.serviceWorker.ready;
+    });
+    // The new site: a changed start.js, and so a new digest in the worker.
+    const oldCache = siteCacheName(folder);
+    const newCache = `${oldCache.slice(0, -4)}${oldCache.endsWith('beef') ? 'f00d' : 'beef'}`;
+    fs.appendFileSync(path.join(folder, 'start.js'), '\nwindow.tavorinSiteEdition = 2;\n');
+    const worker = path.join(folder, 'sw.js');
+    fs.writeFileSync(worker, fs.readFileSync(worker, 'utf8').replace(oldCache, newCache));
+    const names = await copy.evaluate(async (name) => {
+      const registration = await navigator.serviceWorker.getRegistration();
+      await registration.update();
+      for (let waited = 0; waited < 10000; waited += 20) {
+        const names = await caches.keys();
+        if (names.length === 1 && names[0] === name) {
+          break;
+        }
+        await new Promise((resolve) => setTimeout(resolve, 20));
+      }
+      return caches.keys();
+    }, newCache);
+    assert.deepEqual(names, [newCache], 'the new worker took over, the old cache went');
+    const cached = await copy.evaluate(async (name) => {
+      const response = await (await caches.open(name)).match('start.js');
+      return response.text();
+    }, newCache);
+    assert.match(cached, /tavorinSiteEdition = 2/, 'the new cache holds the new start.js');
+    await reloadOffline(copy, async () => {
+      assert.equal(await copy.evaluate(() => window.tavorinSiteEdition), 2, 'offline, the new site starts');
+    });
+    assert.deepEqual(copy.errors, [], 'no errors on the page');
+  } finally {
+    await closeCopy(site);
+  }
+});
+
+test('without the splash picture the site still keeps an offline copy, and starts from it without one', async (page) => {
+  const site = await openCopy(page, (folder) => fs.rmSync(path.join(folder, 'TAVORIN.DRV')));
+  try {
+    const { copy } = site;
+    await waitForText(copy, 'Configuraçäo!');
+    await copy.waitForFunction(async () => (await navigator.serviceWorker.getRegistration())?.active,
+      { timeout: 10000, polling: 50 });
+    await reloadOffline(copy, async () => {
+      await copy.keyboard.press('Enter');
+      await waitForText(copy, 'Qual velocidade desejada');
+    });
+    // The picture's absence shows as the server's (or the network's) refusal of that one file.
+    assert.deepEqual(copy.errors.filter((error) => !/Failed to load resource/.test(error)), []);
+  } finally {
+    await closeCopy(site);
+  }
+});
+
+test('a missing or broken program file says in Portuguese that Tavorin did not load', async (page) => {
+  const kBroken = [
+    ['missing', (folder) => fs.rmSync(path.join(folder, 'tavorin.wasm'))],
+    ['not WebAssembly', (folder) => fs.writeFileSync(path.join(folder, 'tavorin.wasm'), '<html>not found</html>')],
+    ['cut short', (folder) => {
+      const file = path.join(folder, 'tavorin.wasm');
+      fs.writeFileSync(file, fs.readFileSync(file).subarray(0, 4096));
+    }],
+  ];
+  for (const [name, change] of kBroken) {
+    const site = await openCopy(page, change);
+    try {
+      const { copy } = site;
+      await copy.waitForFunction(() => document.getElementById('message').classList.contains('shown'),
+        { timeout: 10000, polling: 20 });
+      const shown = await copy.evaluate(() => document.getElementById('message').textContent);
+      assert.equal(shown, 'O Tavorin não carregou. Recarregue a página.', name);
+      assert.ok(copy.errors.some((error) => /tavorin\.wasm/.test(error)),
+        `${name}: the console says what went wrong\n${copy.errors.join('\n')}`);
+    } finally {
+      await closeCopy(site);
+    }
+  }
+});
+
+test('the page allows scripts only from its own site', async (page) => {
+  await waitForText(page, 'Configuraçäo!');
+  const ran = await page.evaluate(async () => {
+    window.injected = [];
+    const inline = document.createElement('script');
+    inline.textContent = 'window.injected.push("inline")';
+    document.body.appendChild(inline);
+    const handler = document.createElement('img');
+    handler.setAttribute('onerror', 'window.injected.push("handler")');
+    handler.src = 'data:,';  // refused as well: it fails, and its handler would run
+    document.body.appendChild(handler);
+    const foreign = document.createElement('script');
+    foreign.src = 'http://localhost:9/injected.js';
+    const refused = new Promise((resolve) => {
+      document.addEventListener('securitypolicyviolation', resolve, { once: true });
+      setTimeout(resolve, 2000);
+    });
+    document.body.appendChild(foreign);
+    await refused;
+    await new Promise((resolve) => setTimeout(resolve, 100));
+    return window.injected;
+  });
+  assert.deepEqual(ran, [], 'no injected script ran');
+  // The browser reports each refusal on the console; those are the only errors.
+  const refusals = page.errors.filter((error) => /Content Security Policy/.test(error));
+  assert.ok(refusals.length > 0, 'the policy refused them');
+  page.errors.splice(0, page.errors.length, ...page.errors.filter((error) => !refusals.includes(error)));
 });
 
 // The page's progress store starts empty for these tests: the tests before them share the

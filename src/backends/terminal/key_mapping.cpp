@@ -128,9 +128,19 @@ EscapeReading read_terminal_answer(std::span<const CursesInput> after, bool noth
                       : EscapeReading{Verdict::kReadMore, 0};
 }
 
-}  // namespace
+// Whether `after` is, or may still become, a terminal's answer: only characters, as answers are.
+ReplyScan scan_answer(std::span<const CursesInput> after) {
+  std::u32string text;
+  for (const CursesInput& input : after) {
+    if (input.function_key) {
+      return ReplyScan::kNotReply;
+    }
+    text += static_cast<char32_t>(input.value);
+  }
+  return scan_terminal_reply(text);
+}
 
-EscapeReading read_after_escape(std::span<const CursesInput> after, bool nothing_more) {
+EscapeReading read_sequence(std::span<const CursesInput> after, bool nothing_more) {
   if (after.empty()) {
     return nothing_more ? EscapeReading{Verdict::kEscapeKey, 0}
                         : EscapeReading{Verdict::kReadMore, 0};
@@ -155,6 +165,28 @@ EscapeReading read_after_escape(std::span<const CursesInput> after, bool nothing
     default:
       return {Verdict::kNoCode, 1};
   }
+}
+
+}  // namespace
+
+EscapeReading read_after_escape(std::span<const CursesInput> after, bool nothing_more,
+                                std::size_t held) {
+  // Held inputs go on only as far as an answer does: to its end, or as far as was read.
+  for (std::size_t length = held + 1; held > 0 && length <= after.size(); ++length) {
+    const ReplyScan scan = scan_answer(after.first(length));
+    if (scan == ReplyScan::kNotReply) {
+      return {Verdict::kNoCode, held};
+    }
+    if (scan == ReplyScan::kComplete) {
+      break;
+    }
+  }
+  const EscapeReading reading = read_sequence(after, nothing_more);
+  if (nothing_more && !after.empty() && reading.consumed == after.size() &&
+      scan_answer(after) == ReplyScan::kIncomplete) {
+    return {Verdict::kHold, after.size()};
+  }
+  return reading;
 }
 
 std::optional<int> map_curses_input(CursesInput input) {

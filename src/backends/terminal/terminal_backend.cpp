@@ -8,6 +8,7 @@
 #include "backends/terminal/sixel_encoding.h"
 #include "backends/terminal/terminal_reply.h"
 #include "platform/cp850.h"
+#include "platform/screen_text.h"
 
 #ifndef _XOPEN_SOURCE_EXTENDED
 #define _XOPEN_SOURCE_EXTENDED 1
@@ -35,6 +36,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 // term.h defines macros named after terminfo capabilities (lines, columns, ...).
@@ -275,10 +277,16 @@ struct TerminalBackend::Session {
   // The signal that ended the program (SIGHUP for a closed terminal), once QuitProgram is thrown.
   int stop_signal = 0;
 
+  // The start of a terminal's answer that a read ended in, and when its Esc came: the next
+  // input may be its rest (key_mapping.h).
+  std::vector<terminal::CursesInput> held_answer;
+  Clock::Duration held_since{};
+
   // What the program last asked to show, kept for repainting after a resize.
   bool have_screen = false;
   CellGrid wanted_cells{};
   CursorState wanted_cursor{};
+  std::optional<ScreenPoint> focus;
   // What curses was last told to draw; valid only while full_redraw is false.
   CellGrid drawn_cells{};
   bool full_redraw = true;
@@ -391,14 +399,17 @@ struct TerminalBackend::Session {
     }
     drawn_cells = wanted_cells;
     full_redraw = false;
-    const int cursor_row = std::clamp(wanted_cursor.row, 0, kScreenRows - 1);
-    const int cursor_column = std::clamp(wanted_cursor.column, 0, kScreenColumns - 1);
-    wmove(stdscr, origin_row() + cursor_row, origin_column() + cursor_column);
     // A cursor is hidden before the screen changes and shown after, so that it is never seen
     // travelling across the drawing.
     const int visibility = wanted_cursor.shape == CursorShape::kOff ? 0 : 1;
-    // A hidden cursor is left where the drawing ended, which saves a move in every refresh.
-    leaveok(stdscr, visibility == 0 ? TRUE : FALSE);
+    // A hidden cursor goes where the student's attention is, for a screen reader that follows
+    // it; with nowhere to go it is left where the drawing ended, which saves a move.
+    const bool placed = visibility == 1 || focus.has_value();
+    const ScreenPoint at =
+        visibility == 0 && focus ? *focus : ScreenPoint{wanted_cursor.row, wanted_cursor.column};
+    wmove(stdscr, origin_row() + std::clamp(at.row, 0, kScreenRows - 1),
+          origin_column() + std::clamp(at.column, 0, kScreenColumns - 1));
+    leaveok(stdscr, placed ? FALSE : TRUE);
     in_one_write([&] {
       if (visibility == 0) {
         set_cursor_visibility(0);
@@ -549,12 +560,21 @@ struct TerminalBackend::Session {
 
   // After an Esc: reads what is already buffered behind it and gives the Esc key, or nothing
   // when the Esc began a key with Alt or a sequence to drop (key_mapping.h). What follows that
-  // is put back to be read as typed.
-  std::optional<int> read_escape() {
-    std::vector<terminal::CursesInput> after;
+  // is put back to be read as typed. `after` starts with what an earlier read left held, the
+  // first `held` of it, and the input that came next.
+  std::optional<int> read_escape(std::vector<terminal::CursesInput> after = {},
+                                 std::size_t held = 0) {
     bool nothing_more = false;
     for (;;) {
-      const terminal::EscapeReading reading = terminal::read_after_escape(after, nothing_more);
+      const terminal::EscapeReading reading =
+          terminal::read_after_escape(after, nothing_more, held);
+      if (reading.verdict == terminal::EscapeReading::Verdict::kHold) {
+        if (held == 0) {
+          held_since = clock.now();
+        }
+        held_answer = std::move(after);
+        return std::nullopt;
+      }
       if (reading.verdict != terminal::EscapeReading::Verdict::kReadMore) {
         put_back(std::span(after).subspan(reading.consumed));
         if (reading.verdict == terminal::EscapeReading::Verdict::kEscapeKey) {
@@ -570,6 +590,23 @@ struct TerminalBackend::Session {
         nothing_more = true;
       }
     }
+  }
+
+  // The key `input` stands for: an Esc begins a reading of what follows it, and the start of
+  // a terminal's answer held from the last read takes this input as its possible rest.
+  std::optional<int> decode(terminal::CursesInput input) {
+    if (!held_answer.empty()) {
+      std::vector<terminal::CursesInput> after = std::exchange(held_answer, {});
+      if (clock.now() - held_since <= terminal::kAnswerPatience) {
+        const std::size_t held = after.size();
+        after.push_back(input);
+        return read_escape(std::move(after), held);
+      }
+    }
+    if (!input.function_key && input.value == 0x1B) {
+      return read_escape();
+    }
+    return terminal::map_curses_input(input);
   }
 
   // ncurses gives back what was put back last first, so the inputs go back in reverse.
@@ -596,10 +633,7 @@ struct TerminalBackend::Session {
         continue;
       }
       const std::optional<int> key =
-          got == OK && character == 0x1B
-              ? read_escape()
-              : terminal::map_curses_input(
-                    {got == KEY_CODE_YES, static_cast<std::uint32_t>(character)});
+          decode({got == KEY_CODE_YES, static_cast<std::uint32_t>(character)});
       if (key) {
         keys.push(*key);
       }
@@ -809,6 +843,10 @@ void TerminalBackend::show_picture(const RgbImage& picture) {
   session_->picture = picture;
   session_->showing_picture = true;
   session_->draw_picture();
+}
+
+void TerminalBackend::describe(const ScreenText& text) {
+  session_->focus = text.focus;
 }
 
 bool TerminalBackend::is_color() const {

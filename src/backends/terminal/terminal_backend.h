@@ -83,6 +83,9 @@ class TerminalBackend final : public InteractiveBackend {
   void present(const CellGrid& cells, const CursorState& cursor) override;
   void show_picture(const RgbImage& picture) override;
   bool is_color() const override;
+  // Keeps where the student's attention is: a hidden cursor is left there (a screen reader
+  // that follows the cursor reads the lit item, the field or the feedback word).
+  void describe(const ScreenText& text) override;
 
   // After QuitProgram: the status the program exits with, 128 + the number of the signal that
   // stopped it (SIGHUP for a closed terminal), or 0 when it stopped on its own or its input

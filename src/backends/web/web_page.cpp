@@ -10,8 +10,10 @@
 #include <string_view>
 
 #include "backends/web/web_keys.h"
+#include "backends/web/web_screen_text.h"
 #include "platform/picture_geometry.h"
 #include "platform/typed_text.h"
+#include "vga_screen/high_contrast.h"
 
 // The page's side of these calls is web/tavorin_page.js (Module.page).
 
@@ -126,6 +128,10 @@ void WebPage::take_events() {
       for (const int code : keys_for_typed_text(text.substr(1))) {
         keys().push(code);
       }
+    } else if (text[0] == 'H') {  // high contrast on ("H1") or off
+      high_contrast_ = text == "H1";
+      frames_.clear();
+      dirty_ = true;
     } else if (text[0] == 'R') {
       frames_.clear();  // the canvas may have changed size
       dirty_ = true;
@@ -141,7 +147,10 @@ std::shared_ptr<const WebPage::Frame> WebPage::frame_for(BlinkPhase phase, int w
       return frame;
     }
   }
-  const RgbImage source = picture_ ? *picture_ : render_text(cells_, cursor_, phase);
+  const RgbImage source =
+      picture_
+          ? *picture_
+          : render_text(high_contrast_ ? high_contrast(cells_, text_.lit) : cells_, cursor_, phase);
   const RgbImage shown = fit_to_area(source, width, height, Rect{0, 0, width, height});
   auto made = std::make_shared<Frame>();
   Frame& frame = *made;
@@ -225,6 +234,10 @@ void WebPage::repaint() {
   }
   page_publish(published.data(), cursor_.row, cursor_.column, static_cast<int>(cursor_.shape),
                picture_ ? 1 : 0);
+  if (text_changed_) {
+    text_changed_ = false;
+    publish_screen_text(cells_, text_, picture_.has_value());
+  }
 }
 
 void WebPage::end() {

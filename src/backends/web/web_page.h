@@ -14,6 +14,7 @@
 #include "backends/interactive/interactive_backend.h"
 #include "platform/clock.h"
 #include "platform/rgb_image.h"
+#include "platform/screen_text.h"
 #include "vga_screen/screen_renderer.h"
 
 namespace tavorin {
@@ -27,6 +28,11 @@ class WebPage final : public InteractiveBackend {
   void present(const CellGrid& cells, const CursorState& cursor) override;
   void show_picture(const RgbImage& picture) override;
   bool is_color() const override { return true; }
+  void describe(const ScreenText& text) override {
+    text_ = text;
+    text_changed_ = true;
+    dirty_ = true;  // published with the next paint, even of an unchanged screen
+  }
 
   // Tells the page that the program has ended, with the last screen left on the canvas.
   void end();
@@ -60,6 +66,11 @@ class WebPage final : public InteractiveBackend {
   // alternating between them. Emptied by every change.
   std::vector<std::shared_ptr<const Frame>> frames_;
   std::shared_ptr<const Frame> painted_;  // what the canvas shows
+  // What the screen means, for the page's screen-reader text (web_screen_text.h), and the
+  // page's high-contrast choice.
+  ScreenText text_;
+  bool text_changed_ = false;
+  bool high_contrast_ = false;
 };
 
 }  // namespace tavorin

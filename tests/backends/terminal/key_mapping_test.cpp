@@ -127,7 +127,7 @@ TEST(KeyMapping, EscAloneIsEscAndEscWithMoreIsNoKey) {
       {"Alt+c cedilla", characters(U"ç"), true, {Verdict::kNoCode, 1}},
       {"Alt+Esc", characters(U"\x1b"), true, {Verdict::kNoCode, 1}},
       {"Alt+Up", {function_key(KEY_UP)}, true, {Verdict::kNoCode, 1}},
-      {"Alt+[ alone", characters(U"["), true, {Verdict::kNoCode, 1}},
+      {"Alt+[ alone, or an answer's start: held", characters(U"["), true, {Verdict::kHold, 1}},
       {"Alt+O alone", characters(U"O"), true, {Verdict::kNoCode, 1}},
       {"\"[\" may begin a sequence", characters(U"["), false, {Verdict::kReadMore, 0}},
       {"\"O\" may begin a sequence", characters(U"O"), false, {Verdict::kReadMore, 0}},
@@ -144,7 +144,9 @@ TEST(KeyMapping, EscAloneIsEscAndEscWithMoreIsNoKey) {
       {"a late device attributes answer", characters(U"[?62;4;22c"), false, {Verdict::kNoCode, 10}},
       {"a late kitty answer", characters(U"_Gi=31;OK\x1b\\"), false, {Verdict::kNoCode, 11}},
       {"a kitty answer not yet ended", characters(U"_Gi=31;OK"), false, {Verdict::kReadMore, 0}},
-      {"a kitty answer cut short", characters(U"_Gi=31"), true, {Verdict::kNoCode, 6}},
+      {"a kitty answer cut short: held", characters(U"_Gi=31"), true, {Verdict::kHold, 6}},
+      {"a device attributes answer cut short: held", characters(U"[?6"), true, {Verdict::kHold, 3}},
+      {"a cut sequence that is no answer", characters(U"[2"), true, {Verdict::kNoCode, 2}},
       {"Alt+_", characters(U"_x"), true, {Verdict::kNoCode, 1}},
       {"a run longer than any sequence",
        characters(U"[" + std::u32string(200, U'1')),
@@ -153,6 +155,52 @@ TEST(KeyMapping, EscAloneIsEscAndEscWithMoreIsNoKey) {
   };
   for (const EscapeCase& c : cases) {
     EXPECT_EQ(read_after_escape(c.after, c.nothing_more), c.expected) << c.name;
+  }
+}
+
+// The start of an answer held from one read, given again with what the next read brought: its
+// rest completes it (and is dropped with it); anything else leaves the held start alone and
+// stays keys of its own.
+TEST(KeyMapping, AHeldAnswerTakesItsRestAndNothingElse) {
+  using Verdict = EscapeReading::Verdict;
+  struct HeldCase {
+    const char* name;
+    std::vector<CursesInput> after;
+    std::size_t held;
+    bool nothing_more;
+    EscapeReading expected;
+  };
+  const HeldCase cases[] = {
+      {"the rest of a device attributes answer",
+       characters(U"[?62;4c"),
+       3,
+       false,
+       {Verdict::kNoCode, 7}},
+      {"the rest and a typed key", characters(U"[?62;4c2"), 3, true, {Verdict::kNoCode, 7}},
+      {"more of it, not yet its end", characters(U"[?62"), 3, false, {Verdict::kReadMore, 0}},
+      {"more of it, then nothing: held again", characters(U"[?62;"), 3, true, {Verdict::kHold, 5}},
+      {"the rest of a kitty answer",
+       characters(U"_Gi=31;OK\x1b\\"),
+       6,
+       false,
+       {Verdict::kNoCode, 11}},
+      {"the answer's start split at its \"[\"",
+       characters(U"[?1;2c"),
+       1,
+       false,
+       {Verdict::kNoCode, 6}},
+      {"a typed digit after Alt+[", characters(U"[2"), 1, true, {Verdict::kNoCode, 1}},
+      {"a typed letter", characters(U"[?6x"), 3, true, {Verdict::kNoCode, 3}},
+      {"an Esc", characters(U"[?6\x1b"), 3, true, {Verdict::kNoCode, 3}},
+      {"a function key", characters(U"[?6") + function_key(KEY_UP), 3, true, {Verdict::kNoCode, 3}},
+      {"past the longest answer",
+       characters(U"[?" + std::u32string(127, U'1')),
+       128,
+       true,
+       {Verdict::kNoCode, 128}},
+  };
+  for (const HeldCase& c : cases) {
+    EXPECT_EQ(read_after_escape(c.after, c.nothing_more, c.held), c.expected) << c.name;
   }
 }
 

@@ -154,6 +154,32 @@ TEST_F(TavorinProgram, ALateAnswerToTheStartUpQueryIsNotTyped) {
   ASSERT_TRUE(session().wait_for_text("Qual velocidade desejada")) << session().screen_text();
 }
 
+// Over a slow link a terminal's answer can come in two reads. Its rest must not be typed ("2"
+// would open lesson 2, "4" lesson 4), and a start whose rest never comes must not hold the
+// keys typed after it.
+TEST_F(TavorinProgram, AnAnswerSplitBetweenTwoReadsIsNotTyped) {
+  start();
+  reach_main_menu();
+  const std::pair<const char*, const char*> answers[] = {
+      {"\033[?6", "2;4c"},
+      {"\033[", "?62;4c"},
+      {"\033_Gi=31;O", "K\033\\"},
+  };
+  for (const auto& [first, rest] : answers) {
+    session().send(first);
+    session().pump_for(150ms);
+    session().send(rest);
+    session().pump_for(300ms);
+    const std::string screen = session().screen_text();
+    EXPECT_NE(screen.find("Letras:  A E I O U T M"), std::string::npos) << first << "\n" << screen;
+    EXPECT_EQ(screen.find("2º Aula"), std::string::npos) << first << "\n" << screen;
+  }
+  session().send("\033[?6");
+  session().pump_for(700ms);
+  session().send("2");
+  EXPECT_TRUE(session().wait_for_text("2º Aula")) << session().screen_text();
+}
+
 // Alt+letter comes as Esc and the letter in one write: it is no key, where an Esc would have
 // opened the exit confirmation and the letter chosen a menu item.
 TEST_F(TavorinProgram, AltLettersAreNoKeys) {

@@ -2,11 +2,16 @@
 // all, seen in a pseudo-terminal through libvterm.
 
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iostream>
+#include <iterator>
 #include <string>
 #include <utility>
 #include <vector>
@@ -18,6 +23,17 @@ namespace {
 
 constexpr std::string_view kNoLog = "Sem registro de erros: nenhum arquivo de registro abriu.";
 constexpr std::string_view kNoSound = "Sem som: nenhum dispositivo de áudio abriu.";
+constexpr std::string_view kUnwritten =
+    "Sem registro de erros: o arquivo de registro não pôde ser escrito.";
+
+std::filesystem::perms permissions(const std::filesystem::path& path) {
+  return std::filesystem::symlink_status(path).permissions();
+}
+
+std::string file_text(const std::filesystem::path& path) {
+  std::ifstream file(path);
+  return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
 
 class TavorinLog : public ::testing::Test {
  protected:
@@ -66,6 +82,136 @@ TEST_F(TavorinLog, WithoutALogLibraryMessagesAreDroppedAndTheStartLinesSaySo) {
     EXPECT_NE(session->row_text(7).find(kNoSound), std::string::npos) << screen;
     EXPECT_EQ(session->row_text(8).substr(10, kNoLog.size()), kNoLog) << screen;
   }
+}
+
+// The folders the program makes for its log are the student's alone, whatever the umask.
+TEST_F(TavorinLog, TheFoldersItMakesAreTheStudentsAlone) {
+  const std::filesystem::path home = state_dir_ / "home";
+  const std::filesystem::path state = state_dir_ / "state";
+  std::filesystem::create_directories(home);
+  std::filesystem::create_directories(state);
+  std::filesystem::remove_all(state_dir_ / "tavorin");
+  struct Case {
+    std::vector<std::pair<std::string, std::string>> environment;
+    std::vector<std::filesystem::path> made;
+  };
+  const Case cases[] = {
+      {{{"HOME", home.string()}, {"XDG_STATE_HOME", ""}},
+       {home / ".local", home / ".local" / "state", home / ".local" / "state" / "tavorin"}},
+      {{{"XDG_STATE_HOME", (state / "new").string()}}, {state / "new", state / "new" / "tavorin"}},
+  };
+  for (const Case& c : cases) {
+    auto environment = c.environment;
+    environment.emplace_back("SDL_AUDIODRIVER", "dummy");
+    const mode_t umask_before = ::umask(0);
+    auto session = start(environment);
+    ::umask(umask_before);
+    ASSERT_TRUE(session->wait_for_text("Configuraçäo!")) << session->screen_text();
+    for (const std::filesystem::path& folder : c.made) {
+      EXPECT_EQ(permissions(folder), std::filesystem::perms::owner_all) << folder;
+    }
+    EXPECT_EQ(permissions(c.made.back() / "tavorin.log"),
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    EXPECT_NE(file_text(c.made.back() / "tavorin.log").find("--- tavorin started"),
+              std::string::npos);
+  }
+}
+
+// The log goes only into a folder of the student's that is no link: through a link (the log's
+// own folder, or one on the way to it) or into somebody else's folder, another user could aim
+// the student's writes at the student's files. The start lines then say there is no log.
+TEST_F(TavorinLog, ALinkOrAStrangersFolderOnTheWayIsNotTaken) {
+  const std::filesystem::path elsewhere = state_dir_ / "elsewhere";
+  const std::filesystem::path home = state_dir_ / "home";
+  std::filesystem::create_directories(elsewhere);
+  std::filesystem::create_directories(home / ".local");
+  std::filesystem::remove_all(state_dir_ / "tavorin");
+  struct Case {
+    const char* name;
+    std::function<bool()> prepare;  // false when this machine cannot make the case
+    std::vector<std::pair<std::string, std::string>> environment;
+  };
+  const Case cases[] = {
+      {"the log's folder is a link",
+       [&] {
+         std::filesystem::create_directory_symlink(elsewhere, state_dir_ / "tavorin");
+         return true;
+       },
+       {{"XDG_STATE_HOME", state_dir_.string()}}},
+      {"a folder on the way is a link",
+       [&] {
+         std::filesystem::create_directory_symlink(elsewhere, home / ".local" / "state");
+         return true;
+       },
+       {{"HOME", home.string()}, {"XDG_STATE_HOME", ""}}},
+      {"the log's folder belongs to another user",
+       [&] {
+         std::filesystem::remove(state_dir_ / "tavorin");
+         std::filesystem::create_directory(state_dir_ / "tavorin");
+         const uid_t other = ::geteuid() == 0 ? 65534 : 0;
+         return ::chown((state_dir_ / "tavorin").c_str(), other, static_cast<gid_t>(-1)) == 0;
+       },
+       {{"XDG_STATE_HOME", state_dir_.string()}}},
+  };
+  for (const Case& c : cases) {
+    if (!c.prepare()) {
+      std::cout << "skipped (cannot give a folder away here): " << c.name << "\n";
+      continue;
+    }
+    auto environment = c.environment;
+    environment.emplace_back("SDL_AUDIODRIVER", "dummy");
+    auto session = start(environment);
+    ASSERT_TRUE(session->wait_for_text("Configuraçäo!")) << c.name << "\n"
+                                                         << session->screen_text();
+    EXPECT_EQ(session->row_text(7).substr(10, kNoLog.size()), kNoLog) << c.name << "\n"
+                                                                      << session->screen_text();
+    EXPECT_TRUE(std::filesystem::is_empty(elsewhere)) << c.name;
+    EXPECT_FALSE(std::filesystem::exists(state_dir_ / "tavorin" / "tavorin.log")) << c.name;
+  }
+}
+
+// A full disk: the log opens but takes nothing, so the start line must not send the student to
+// it. The disk is a small tmpfs filled up, mounted in a namespace of the test's own.
+TEST_F(TavorinLog, OnAFullDiskTheStartLineSaysTheLogCouldNotBeWritten) {
+  const std::filesystem::path disk = state_dir_ / "disk";
+  std::filesystem::create_directories(disk);
+  constexpr const char* kFillAndRun =
+      "mount -t tmpfs -o size=64k tmpfs \"$1\" 2>/dev/null || exit 77; "
+      "mkdir -m 700 \"$1/tavorin\" && "
+      "{ head -c 1048576 /dev/zero > \"$1/filler\"; true; } 2>/dev/null && "
+      "XDG_STATE_HOME=\"$1\" exec \"$2\"";
+  PtySession::Options options;
+  options.command = {
+      "/usr/bin/unshare", "--map-root-user", "--mount", "/bin/sh", "-c", kFillAndRun, "sh",
+      disk.string(),      TAVORIN_PROGRAM};
+  options.environment = {{"SDL_AUDIODRIVER", "no-such-driver"}};
+  auto session = PtySession::spawn(options);
+  if (!session->wait_for_text("Configuraçäo!")) {
+    const std::optional<int> status = session->wait_exit();
+    if (status && WIFEXITED(*status) && WEXITSTATUS(*status) == 77) {
+      GTEST_SKIP() << "no tmpfs can be mounted here";
+    }
+    FAIL() << session->screen_text();
+  }
+  EXPECT_EQ(session->row_text(7).substr(10, kNoSound.size()), kNoSound) << session->screen_text();
+  EXPECT_EQ(session->row_text(8).substr(10, kUnwritten.size()), kUnwritten)
+      << session->screen_text();
+}
+
+// A long path to the log is shortened in its middle, so that both where it starts and the
+// file's name show.
+TEST_F(TavorinLog, ALongLogPathIsShortenedInTheMiddle) {
+  const std::filesystem::path deep =
+      state_dir_ / "uma-pasta-de-nome-bem-comprido-para-o-registro" / "e-mais-uma-dentro-dela";
+  std::filesystem::create_directories(deep);
+  auto session = start({{"SDL_AUDIODRIVER", "no-such-driver"}, {"XDG_STATE_HOME", deep.string()}});
+  ASSERT_TRUE(session->wait_for_text("Configuraçäo!")) << session->screen_text();
+  const std::string line = session->row_text(8).substr(10, 70);
+  const std::string start = "Detalhes em " + state_dir_.string().substr(0, 10);
+  EXPECT_EQ(line.substr(0, start.size()), start) << session->screen_text();
+  EXPECT_NE(line.find("..."), std::string::npos) << line;
+  EXPECT_EQ(line.substr(line.size() - 20), "/tavorin/tavorin.log") << line;
+  EXPECT_NE(file_text(deep / "tavorin" / "tavorin.log").find("no sound"), std::string::npos);
 }
 
 }  // namespace

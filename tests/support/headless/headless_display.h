@@ -1,6 +1,10 @@
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "platform/display.h"
+#include "platform/screen_text.h"
 
 namespace tavorin {
 
@@ -21,6 +25,12 @@ class HeadlessDisplay final : public Display {
     ++pictures_shown_;
   }
   bool is_color() const override { return color_; }
+  void describe(const ScreenText& text) override {
+    if (text.said != text_.said) {
+      announcements_.push_back(text.announcement);
+    }
+    text_ = text;
+  }
 
   const CellGrid& cells() const { return cells_; }
   const CursorState& cursor() const { return cursor_; }
@@ -28,6 +38,9 @@ class HeadlessDisplay final : public Display {
   bool showing_picture() const { return showing_picture_; }
   int presents() const { return presents_; }
   int pictures_shown() const { return pictures_shown_; }
+  // What the screen means as last described, and every announcement so far (code page 850).
+  const ScreenText& text() const { return text_; }
+  const std::vector<std::string>& announcements() const { return announcements_; }
 
  private:
   bool color_;
@@ -37,6 +50,8 @@ class HeadlessDisplay final : public Display {
   bool showing_picture_ = false;
   int presents_ = 0;
   int pictures_shown_ = 0;
+  ScreenText text_{};
+  std::vector<std::string> announcements_;
 };
 
 }  // namespace tavorin
