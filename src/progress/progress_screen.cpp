@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <string>
 
+#include "console/screen_meaning.h"
 #include "platform/cp850.h"
 #include "program/program_state.h"
 #include "progress/progress_report.h"
@@ -76,6 +77,8 @@ void draw_empty(ProgramState& state, std::string_view why) {
   CENTERTEXT(console, 11, why, colors.CMENSBOX1);
   CENTERTEXT(console, 12, cp(advice_text(make_report(ProgressSummary{}))), colors.CMENSBOX1);
   CENTERTEXT(console, 14, "Qualquer tecla volta"_cp, colors.CMENSBOX);
+  console.meaning().say(joined(readable(why), cp(advice_text(make_report(ProgressSummary{})))),
+                        ScreenRegion{10, 15, 14, 64});
 }
 
 void draw_report(ProgramState& state, const ProgressReport& report) {
@@ -137,6 +140,10 @@ void draw_report(ProgramState& state, const ProgressReport& report) {
   }
   console.write_at(22, 3, confusions, colors.CMENSBOX1);
   std::string advice = cp(advice_text(report));
+  console.meaning().say(
+      cp(std::to_string(report.answers) + " respostas em " + std::to_string(report.exercises) +
+         " exercícios. " + advice_text(report)),
+      ScreenRegion{2, 2, 23, 77});
   advice.resize(std::min<std::size_t>(advice.size(), 74));
   console.write_at(23, 3, advice, colors.CMENSBOX);
 }
