@@ -8,6 +8,10 @@
   const message = document.getElementById('message');
   const page = new TavorinPage(document.getElementById('screen'), canvas, input);
   window.tavorinPage = page;
+  window.tavorinTouch = new TavorinTouch(page, {
+    body: document.body, screen: document.getElementById('screen'), canvas, input,
+    keys: document.getElementById('keys'), loading: document.getElementById('loading'),
+  });
   window.tavorinLoadStart = performance.now();
 
   const show = (text) => {

@@ -7,8 +7,9 @@ const kCache = 'tavorin-@SITE_DIGEST@';
 // What the program cannot start without: without one of them no offline copy is made (and the
 // copy there is stays).
 const kFiles = [
-  './', 'index.html', 'start.js', 'tavorin_page.js', 'screen_reader.js', 'progress_store.js',
-  'tavorin.js', 'tavorin.wasm', 'manifest.webmanifest', 'icon.svg', 'icon-192.png', 'icon-512.png',
+  './', 'index.html', 'start.js', 'tavorin_page.js', 'screen_reader.js', 'touch.js',
+  'progress_store.js', 'tavorin.js', 'tavorin.wasm', 'manifest.webmanifest', 'icon.svg',
+  'icon-192.png', 'icon-512.png',
 ];
 // What a site may go without, as the native program goes without it: the splash picture.
 const kOptionalFiles = ['TAVORIN.DRV'];

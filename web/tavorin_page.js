@@ -21,6 +21,7 @@ class PageAudio {
     this.log = [];
     this.ran = false;
     this.resting = false;
+    this.onSounding = null;  // told true for each tone or silence, false at each rest
     if (this.context !== null) {
       const noteRunning = () => {
         if (this.context.state === 'running') {
@@ -62,6 +63,9 @@ class PageAudio {
   // Lets the context rest until wake().
   async rest() {
     this.resting = true;
+    if (this.onSounding !== null) {
+      this.onSounding(false);
+    }
     if (this.context !== null && this.context.state === 'running') {
       this.ran = true;
       await this.context.suspend().catch(() => {});
@@ -126,6 +130,9 @@ class PageAudio {
   }
 
   note(start, end, pitch, startTick, ticks, audible) {
+    if (this.onSounding !== null) {
+      this.onSounding(true);
+    }
     if (this.log.length >= 100000) {
       this.log.splice(0, 50000);
     }
@@ -156,6 +163,8 @@ class TavorinPage {
     this.showingPicture = false;
     this.paints = 0;
     this.firstPaintMs = null;  // since the page began to load
+    this.onFirstPaint = null;
+    this.areaSize = null;  // the canvas's area in CSS pixels, when not all of the screen element
     this.ended = false;
     this.onEnd = null;
     this.keptFromBrowser = new Set();
@@ -192,10 +201,10 @@ class TavorinPage {
   // The largest area the canvas may take, in device pixels, and whether these are fine.
   frameArea() {
     const ratio = window.devicePixelRatio || 1;
-    return [
-      Math.floor(this.screen.clientWidth * ratio), Math.floor(this.screen.clientHeight * ratio),
-      ratio >= 2 ? 1 : 0,
-    ];
+    // In CSS pixels; web/touch.js may ask for more than the screen's element shows.
+    const [width, height] = this.areaSize !== null ? this.areaSize()
+      : [this.screen.clientWidth, this.screen.clientHeight];
+    return [Math.floor(width * ratio), Math.floor(height * ratio), ratio >= 2 ? 1 : 0];
   }
 
   // The rectangle (x, y, w, h) of a frame of width x height pixels; a new size repaints all.
@@ -223,6 +232,9 @@ class TavorinPage {
     this.paints += 1;
     if (this.firstPaintMs === null) {
       this.firstPaintMs = performance.now();
+      if (this.onFirstPaint !== null) {
+        this.onFirstPaint();
+      }
     }
   }
 
@@ -311,11 +323,7 @@ class TavorinPage {
       this.pushText(event.data);
       this.input.value = '';
     });
-    // A tap shows the phone's keyboard.
-    this.canvas.addEventListener('pointerdown', () => {
-      this.audio.start();
-      this.input.focus();
-    });
+    // Taps on the canvas: web/touch.js.
     window.addEventListener('resize', () => this.push('R'));
   }
 

@@ -128,6 +128,12 @@ Cell Console::cell(int row, int column) const {
 
 int Console::read_key(double seconds) {
   flush();
+  if (!tapped_keys_.empty()) {
+    last_key_ = tapped_keys_.front();
+    last_key_typed_at_ = clock_.now();
+    tapped_keys_.pop_front();
+    return last_key_;
+  }
   std::optional<Clock::Duration> deadline;
   if (seconds > 0) {
     const auto steps = std::max<long long>(1, std::llround(seconds * 100));
@@ -135,13 +141,35 @@ int Console::read_key(double seconds) {
   } else {
     tones_.rest();
   }
-  const std::optional<int> key = keys_.next_key(deadline);
-  if (!key) {
-    return 0;
+  for (;;) {
+    const std::optional<int> key = keys_.next_key(deadline);
+    if (!key) {
+      return 0;
+    }
+    if (const std::optional<CellPosition> cell = tapped_cell(*key)) {
+      // A tap on nothing leaves the wait running to its old deadline.
+      const std::vector<int> keys = pointer_targets_.keys_at(cell->row, cell->column);
+      if (keys.empty()) {
+        continue;
+      }
+      tapped_keys_.assign(keys.begin() + 1, keys.end());
+      last_key_ = keys.front();
+      last_key_typed_at_ = keys_.typed_at().value_or(clock_.now());
+      return last_key_;
+    }
+    last_key_ = *key;
+    last_key_typed_at_ = keys_.typed_at().value_or(clock_.now());
+    return *key;
   }
-  last_key_ = *key;
-  last_key_typed_at_ = keys_.typed_at().value_or(clock_.now());
-  return *key;
+}
+
+InputHint Console::set_input_hint(InputHint hint) {
+  InputHint previous = input_hint_;
+  if (!(hint == input_hint_)) {
+    input_hint_ = std::move(hint);
+    display_.hint_input(input_hint_);
+  }
+  return previous;
 }
 
 void Console::set_key_handler(int code, KeyHandler handler) {

@@ -5,16 +5,19 @@
 // Screens see only this class; the backends behind it (terminal, window, headless) are chosen
 // once, in main.cpp.
 
+#include <deque>
 #include <functional>
 #include <map>
 #include <string>
 #include <string_view>
 
 #include "console/color_string.h"
+#include "console/pointer_targets.h"
 #include "console/screen_meaning.h"
 #include "platform/clock.h"
 #include "platform/display.h"
 #include "platform/key_source.h"
+#include "platform/pointer_input.h"
 #include "platform/tone_sink.h"
 
 namespace tavorin {
@@ -84,6 +87,14 @@ class Console {
   // For menus and field entries: waits for a key, makes it the last key and, when a handler is
   // bound to it, runs the handler and returns nothing, so the caller goes on where it was.
   std::optional<int> read_widget_key();
+
+  // --- Taps and clicks (console/pointer_targets.h) ----------------------------------------------
+  // A tap a backend reports becomes the keys of the target tapped, read one by one as keys
+  // typed; a tap on no target is no key.
+  PointerTargets& pointer_targets() { return pointer_targets_; }
+  // Tells the display what the program takes now, when that changed; returns the hint before.
+  InputHint set_input_hint(InputHint hint);
+  const InputHint& input_hint() const { return input_hint_; }
 
   // --- Settings of the light-bar menu -----------------------------------------------------------
   int message_row() const { return message_row_; }
@@ -158,6 +169,9 @@ class Console {
   Clock::Duration last_key_typed_at_{};
   Clock::Duration last_sound_end_{};
   std::map<int, KeyHandler> key_handlers_;
+  PointerTargets pointer_targets_;
+  std::deque<int> tapped_keys_;  // the rest of the last tap's keys
+  InputHint input_hint_;
 
   int message_row_ = 24;
   bool message_centred_ = false;

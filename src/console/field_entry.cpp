@@ -39,6 +39,13 @@ std::string label_left_of(const Console& console, int row, int column) {
   }
   return readable(text);
 }
+// Puts the hint that held before an entry back however the entry ends (a key handler may end
+// the program from inside it).
+struct HintRestorer {
+  Console& console;
+  InputHint hint;
+  ~HintRestorer() { console.set_input_hint(hint); }
+};
 
 class FieldEditor {
  public:
@@ -62,6 +69,25 @@ class FieldEditor {
     const std::string label =
         options_.label.empty() ? label_left_of(console_, row_, column_) : readable(options_.label);
     bool opened = false;
+    // The field wants the student's keyboard; a tap in a text field puts the cursor where it
+    // fell, as Home and Right would (a number field is typed over whole, so a tap is no key).
+    InputHint hint = console_.input_hint();
+    hint.field = InputHint::Field{row_, column_, static_cast<int>(buffer_.size())};
+    const InputHint previous_hint = console_.set_input_hint(std::move(hint));
+    PointerTargets::Layer targets = console_.pointer_targets().open_layer();
+    targets.add(
+        {row_, column_, row_, column_ + static_cast<int>(last()), [this](int /*row*/, int column) {
+           std::vector<int> keys;
+           if (!numeric_) {
+             keys.push_back(key::kHome);
+             keys.insert(keys.end(), static_cast<std::size_t>(column - column_), key::kRight);
+           }
+           return keys;
+         }});
+    for (const PointerTargets::Target& choice : options_.tap_choices) {
+      targets.add(choice);
+    }
+    const HintRestorer restore_hint{console_, previous_hint};
     for (;;) {
       draw(edit_colors_);
       say(label, opened);

@@ -7,8 +7,10 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "console/console.h"
+#include "console/pointer_targets.h"
 
 namespace tavorin {
 
@@ -25,6 +27,9 @@ struct FieldOptions {
   // What the field asks, as a screen reader says it with the value; empty means the text
   // left of the field on its row.
   std::string_view label;
+  // Taps beside the field that stand for keys, as on choices the question writes next to it;
+  // met while the field is edited.
+  std::vector<PointerTargets::Target> tap_choices;
 };
 
 // Edits `value` in a field of `digits` places at (row, column).

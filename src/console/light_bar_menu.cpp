@@ -16,8 +16,20 @@ int fold_case(int ch) {
 }  // namespace
 
 void LightBarMenu::prompt(int row, int column, std::string_view text, std::string_view message) {
-  prompts_.push_back(Prompt{row, column, std::string(text), std::string(message)});
+  prompts_.push_back(Prompt{row, column, std::string(text), std::string(message), row, column, row,
+                            column + static_cast<int>(text.size()) - 1});
   draw(prompts_.size() - 1, false);
+}
+
+void LightBarMenu::tap_area(int top, int left, int bottom, int right) {
+  if (prompts_.empty()) {
+    return;
+  }
+  Prompt& p = prompts_.back();
+  p.tap_top = top;
+  p.tap_left = left;
+  p.tap_bottom = bottom;
+  p.tap_right = right;
 }
 
 void LightBarMenu::draw(std::size_t index, bool lit) {
@@ -95,6 +107,19 @@ int LightBarMenu::run(int initial) {
   draw(current, true);
   show_message(current);
   say_lit(current);
+
+  // A tap on a prompt moves the bar there and chooses it, with the keys that would.
+  PointerTargets::Layer targets = console_.pointer_targets().open_layer();
+  for (std::size_t i = 0; i < count; ++i) {
+    const Prompt& p = prompts_[i];
+    targets.add({p.tap_top, p.tap_left, p.tap_bottom, p.tap_right,
+                 [&current, i](int /*row*/, int /*column*/) {
+                   std::vector<int> keys(current < i ? i - current : current - i,
+                                         current < i ? key::kDown : key::kUp);
+                   keys.push_back(key::kEnter);
+                   return keys;
+                 }});
+  }
 
   int choice = -1;
   while (choice < 0) {

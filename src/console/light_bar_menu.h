@@ -18,6 +18,10 @@ class LightBarMenu {
   // shown on the message row while the prompt is lit; an empty one shows nothing.
   void prompt(int row, int column, std::string_view text, std::string_view message = {});
 
+  // A tap anywhere in rows top..bottom, columns left..right counts as a tap on the prompt
+  // last added (the button drawn around it); without it only the prompt's own cells do.
+  void tap_area(int top, int left, int bottom, int right);
+
   // Runs the menu from prompt `initial` (1..n, anything else means 1). Returns the chosen
   // prompt's number, or 0 for Esc. The chosen prompt stays lit and its message stays shown.
   int run(int initial = 1);
@@ -28,6 +32,7 @@ class LightBarMenu {
     int column;
     std::string text;
     std::string message;
+    int tap_top, tap_left, tap_bottom, tap_right;
   };
 
   void draw(std::size_t index, bool lit);

@@ -101,6 +101,7 @@ class Exercise {
     record_.start = calendar_now();
     draw_window();
     console_.set_color(state_.colors.CMENSBOX1);
+    const InputHint previous_hint = console_.set_input_hint(answer_hint());
     try {
       for (int question = 1; question <= p_.questions; ++question) {
         if (!ask(question)) {
@@ -116,8 +117,14 @@ class Exercise {
       keep_record({});
       throw;
     }
+    console_.set_input_hint(previous_hint);
     keep_record(show_results());
-    console_.read_key();  // stays the last key: the lesson menu tests it
+    {
+      // A tap on the table leaves it as Enter would, so the lesson menu comes back.
+      PointerTargets::Layer targets = console_.pointer_targets().open_layer();
+      targets.add_anywhere(key::kEnter);
+      console_.read_key();  // stays the last key: the lesson menu tests it
+    }
     console_.restore_screen(screen);
     console_.set_cursor(shape);
   }
@@ -132,6 +139,18 @@ class Exercise {
     CENTERTEXT(console_, 18, kQuestion, colors.CMENSBOX1);
     console_.meaning().say(joined(readable(p_.title), readable(kQuestion)),
                            ScreenRegion{18, 30, 18, 49});
+  }
+
+  // The keys of the pool, one for each character in the pool's order: the last of its
+  // accepted keys, the capital where it has one.
+  InputHint answer_hint() const {
+    InputHint hint;
+    for (const std::string& accepted : p_.keys) {
+      if (!accepted.empty()) {
+        hint.answer_keys += accepted.back();
+      }
+    }
+    return hint;
   }
 
   // One question. Returns false when the student confirmed the stop: the question does not

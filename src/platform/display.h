@@ -22,6 +22,8 @@ struct Cell {
 
 using CellGrid = std::array<Cell, kScreenRows * kScreenColumns>;
 
+struct InputHint;  // platform/pointer_input.h
+
 enum class CursorShape { kOff = 0, kNormal = 1 };
 
 struct CursorState {
@@ -50,6 +52,9 @@ class Display {
   // What the screen about to be presented means, as text (platform/screen_text.h): given
   // before each present(), and when something is said while a picture shows.
   virtual void describe(const ScreenText& /*text*/) {}
+  // What the program takes at the moment (platform/pointer_input.h); a display with no keys
+  // of its own to offer ignores it.
+  virtual void hint_input(const InputHint& /*hint*/) {}
 };
 
 }  // namespace tavorin

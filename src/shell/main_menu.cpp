@@ -55,6 +55,7 @@ std::optional<int> MYMENU(ProgramState& state, int menu) {
   LightBarMenu main_menu(console);
   for (const Button& b : kButtons) {
     main_menu.prompt(b.prompt_row, b.prompt_column, b.prompt, panel_message(b.message));
+    main_menu.tap_area(b.top, b.left, b.bottom, b.right);
   }
   return main_menu.run();
 }

@@ -57,6 +57,11 @@ void ask_speed(ProgramState& state) {
   options.color_string = color;
   options.check = [](std::string_view speed) { return speed == "08" || speed == "12"; };
   options.label = "Qual velocidade desejada, 08 ou 12 PPM?";
+  // A tap on "08" or "12" types it.
+  auto typed = [](char first, char second) {
+    return [first, second](int, int) { return std::vector<int>{key::kHome, first, second}; };
+  };
+  options.tap_choices = {{14, 8, 14, 9, typed('0', '8')}, {14, 16, 14, 17, typed('1', '2')}};
   enter_text(console, 14, 30, state.morse.VELO, options);
 
   if (state.morse.VELO == "12") {

@@ -2,6 +2,7 @@
 
 #include "console/console.h"
 #include "console/file_services.h"
+#include "platform/key_codes.h"
 #include "splash/graphics_drivers.h"
 #include "splash/pcx_loader.h"
 
@@ -21,7 +22,12 @@ void show_splash(ProgramState& state, const std::filesystem::path& directory, do
   // The result is not needed: whatever happened, the wait and the return to text follow.
   FASTPCX(state.video, file);
   state.console.meaning().announce("Imagem de abertura do Tavorin. Uma tecla continua.");
-  state.A = state.console.read_key(wait_seconds);
+  {
+    // A tap on the picture is the key that ends it.
+    PointerTargets::Layer targets = state.console.pointer_targets().open_layer();
+    targets.add_anywhere(key::kEnter);
+    state.A = state.console.read_key(wait_seconds);
+  }
   TXTMODE(state.video);
 }
 

@@ -65,6 +65,7 @@ int type_menu(ProgramState& state, int initial) {
   for (const MenuItem& item : kItems) {
     menu.prompt(item.top + 1, kPanelPromptColumn, item.prompt,
                 panel_message(item.message, kMessageWidth));
+    menu.tap_area(item.top, kPanelItemLeft, item.top + 2, kPanelItemRight);
   }
   for (std::size_t i = 0; i < kWarning.size(); ++i) {
     console.write_at(16 + static_cast<int>(i), 5, kWarning[i]);

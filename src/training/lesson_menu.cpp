@@ -91,6 +91,7 @@ int lesson_menu(ProgramState& state, const Lesson& lesson, int initial) {
   for (std::size_t i = 0; i < items; ++i) {
     const std::string_view message = i == 0 ? lesson.message : kItems[i].message;
     menu.prompt(kItems[i].top + 1, kPanelPromptColumn, prompts[i], panel_message(message));
+    menu.tap_area(kItems[i].top, kPanelItemLeft, kItems[i].bottom, kPanelItemRight);
   }
   return menu.run(initial);
 }

@@ -10,6 +10,7 @@
 #include "exercises/exercise_parameters.h"
 #include "exercises/exercise_student.h"
 #include "platform/cp850.h"
+#include "platform/pointer_input.h"
 #include "platform/timer_ticks.h"
 #include "program/program_state.h"
 #include "support/screen_view.h"
@@ -507,6 +508,70 @@ TEST(ExerciseRuns, AskFromThePoolEvenly) {
     const double critical = df * std::pow(1 - 2 / (9 * df) + 3.09 * std::sqrt(2 / (9 * df)), 3);
     EXPECT_LT(chi_square, critical);
   }
+}
+
+}  // namespace
+}  // namespace tavorin
+
+namespace tavorin {
+namespace {
+
+// The answer pad: the exercise's pool in its order, one key each, held only while questions are
+// asked. Written from the lesson table: lesson order, and for the composites the combined
+// alphabet's (which puts "," and "?" before "-" and "/", and takes à without its capital).
+TEST(AnswerPad, TheHintHoldsThePoolWhileQuestionsAreAsked) {
+  struct Case {
+    int exercise;
+    std::string_view pad;
+  };
+  const Case cases[] = {
+      {1, "AEIOUTM"},
+      {2, "BDV"},
+      {8, "YW."},
+      {9, "ÇÉÀ"_cp},
+      {12, "12345"},
+      {22, "AEIOUTMBDV"},
+      {1010, "AEIOUTMBDVRGNSCPJFLKQXHZYW.ÇÉà,?"_cp},
+      {1111, "AEIOUTMBDVRGNSCPJFLKQXHZYW.ÇÉà,?-/"_cp},
+      {1313, "AEIOUTMBDVRGNSCPJFLKQXHZYW.ÇÉà,?-/1234567890"_cp},
+  };
+  for (const Case& c : cases) {
+    HeadlessConsole h;
+    ProgramState state{h.console};
+    std::optional<InputHint> during;
+    // Each question is answered with the pad's key of the character heard.
+    ExerciseStudent student(h, [&](int, int code) {
+      during = h.console.input_hint();
+      const std::string_view accepted = lesson_of(c.exercise) == c.exercise
+                                            ? find_morse(code)->lesson_keys
+                                            : find_morse(code)->combined_keys;
+      for (const char key : during->answer_keys) {
+        if (accepted.find(key) != std::string_view::npos) {
+          return Answer{static_cast<unsigned char>(key)};
+        }
+      }
+      return Answer{kWrongKey};
+    });
+    run(state, c.exercise);
+    ASSERT_TRUE(during) << c.exercise;
+    EXPECT_EQ(during->answer_keys, c.pad) << c.exercise;
+    ASSERT_TRUE(student.results) << c.exercise;
+    EXPECT_EQ(student.results->right, line("Letras Certas....:", "100")) << c.exercise;
+    EXPECT_EQ(h.console.input_hint(), InputHint{}) << "the pad goes with the questions";
+  }
+}
+
+// Taps are no answers (the pad's keys are keys); a tap on the results table leaves it as
+// Enter would.
+TEST_F(ExerciseFixture, TapsDuringQuestionsAreNoAnswersAndATapEndsTheTable) {
+  ExerciseStudent student(h, [](int question, int) {
+    return question <= 4 ? Answer{tap_key(12, 30 + question)} : Answer{key::kEsc, true};
+  });
+  student.dismiss_key = tap_key(3, 70);
+  run(state, 1);
+  ASSERT_TRUE(student.results);
+  EXPECT_EQ(student.results->ignored, line("Letras Ignoradas.:", "100"));
+  EXPECT_EQ(h.console.last_key(), key::kEnter);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include "platform/cp850.h"
 #include "platform/key_codes.h"
+#include "platform/pointer_input.h"
 #include "platform/timer_ticks.h"
 #include "program/confirm.h"
 #include "program/program_state.h"
@@ -180,6 +181,29 @@ TEST_F(ShellTest, SpeedQuestion) {
   }
 }
 
+// "08  ou  12  PPM  ?" stands at row 14 from column 8: a tap on either choice types it.
+TEST_F(ShellTest, SpeedChosenByATap) {
+  struct Case {
+    std::vector<int> keys;
+    std::string speed;
+  };
+  const Case cases[] = {
+      {{tap_key(14, 16)}, "12"},
+      {{tap_key(14, 17)}, "12"},
+      {{tap_key(14, 9)}, "08"},
+      {{'1', tap_key(14, 8)}, "08"},
+      {{tap_key(14, 12), tap_key(14, 16)}, "12"},  // "ou" is no choice
+  };
+  for (const Case& c : cases) {
+    for (const int k : c.keys) {
+      h.keys.press(k);
+    }
+    ask_speed(state);
+    EXPECT_EQ(state.morse.VELO, c.speed) << "last key " << c.keys.back();
+    EXPECT_TRUE(h.keys.empty());
+  }
+}
+
 TEST_F(ShellTest, SpeedBoxLayoutAndRestore) {
   draw_main_screen(state);
   const ScreenImage before = h.console.save_screen();
@@ -230,6 +254,35 @@ TEST_F(ShellTest, ContinuaAnswers) {
     EXPECT_EQ(CONTINUA_(state, "TREINAMENTO"), c.stop) << "first key " << c.keys.front();
     EXPECT_EQ(h.console.save_screen(), before);
   }
+}
+
+// " Sim " stands at columns 35-39 and " Näo " at 45-49 of row 14; the question text is no
+// prompt, so a tap there is no key and the next one answers.
+TEST_F(ShellTest, ContinuaAnsweredByTaps) {
+  struct Case {
+    std::vector<int> taps;
+    bool stop;
+  };
+  const Case cases[] = {
+      {{tap_key(14, 35)}, true},
+      {{tap_key(14, 39)}, true},
+      {{tap_key(14, 45)}, false},
+      {{tap_key(14, 49)}, false},
+      {{tap_key(12, 30), tap_key(14, 40), tap_key(14, 47)}, false},
+      {{tap_key(12, 30), tap_key(14, 36)}, true},
+  };
+  for (const Case& c : cases) {
+    for (const int k : c.taps) {
+      h.keys.press(k);
+    }
+    EXPECT_EQ(CONTINUA_(state, "TREINAMENTO"), c.stop) << "last tap " << c.taps.back();
+    EXPECT_TRUE(h.keys.empty());
+  }
+}
+
+TEST_F(ShellTest, SairSimTappedEndsTheProgram) {
+  h.keys.press(tap_key(14, 33));
+  EXPECT_THROW(SAIR(state), QuitProgram);
 }
 
 TEST_F(ShellTest, ContinuaDialogLayout) {
@@ -366,6 +419,27 @@ TEST_F(ShellTest, StartUpToTheMainMenuAndOut) {
   // Given back: the blank screen found at start, the cursor where it was.
   EXPECT_EQ(h.row_text(1), std::string(80, ' '));
   EXPECT_EQ(h.display.cursor(), (CursorState{0, 0, CursorShape::kNormal}));
+}
+
+// The road a student on a phone takes: the tone field as it is, the speed and the main menu by
+// taps. "1ª " is the first prompt of the main menu at row 11; Terminar its last.
+TEST_F(ShellTest, TheMainMenuIsDrivenByTaps) {
+  h.keys.press(key::kEnter);
+  h.keys.type("08");
+  h.keys.press(tap_key(21, 36));  // the corner of the button around "Terminar"
+  h.keys.press(tap_key(14, 42));  // "Não" in the exit confirmation
+  h.keys.press(tap_key(16, 11));  // the corner of the button around "10ª"
+  EXPECT_FALSE(run_program());
+  EXPECT_NE(h.screen_text().find("10º Aula"), std::string::npos) << h.screen_text();
+  EXPECT_EQ(h.display.cursor().shape, CursorShape::kOff);
+}
+
+TEST_F(ShellTest, TerminarAndSimTappedEndTheProgram) {
+  h.keys.press(key::kEnter);
+  h.keys.type("12");
+  h.keys.press(tap_key(20, 30));  // "Terminar"
+  h.keys.press(tap_key(14, 34));  // "Sim"
+  EXPECT_TRUE(run_program());
 }
 
 TEST_F(ShellTest, StartLinesShowBehindTheToneDialog) {

@@ -5,6 +5,7 @@
 #include <chrono>
 
 #include "platform/key_codes.h"
+#include "platform/pointer_input.h"
 #include "splash_support.h"
 #include "support/headless/headless_console.h"
 
@@ -64,6 +65,22 @@ TEST(StartupSplash, IsAnnouncedWhileItShows) {
   show_startup_splash(state, dir.path());
   EXPECT_EQ(heard_while_shown,
             (std::vector<std::string>{"Imagem de abertura do Tavorin. Uma tecla continua."}));
+}
+
+TEST(StartupSplash, ATapOnThePictureIsTheKeyThatEndsIt) {
+  for (const CellPosition cell : {CellPosition{0, 0}, CellPosition{12, 40}, CellPosition{24, 79}}) {
+    SplashDir dir;
+    HeadlessConsole h;
+    ProgramState state(h.console);
+    h.keys.press_at(1500ms, tap_key(cell.row, cell.column));
+    show_startup_splash(state, dir.path());
+    EXPECT_EQ(state.A, key::kEnter);
+    EXPECT_EQ(h.clock.now(), 1500ms);
+    EXPECT_FALSE(h.display.showing_picture());
+    // The picture's layer goes with it: a tap after it meets nothing.
+    h.keys.press_at(2s, tap_key(cell.row, cell.column));
+    EXPECT_EQ(h.console.read_key(1), 0);
+  }
 }
 
 TEST(StartupSplash, WaitsAtMostFiveSeconds) {

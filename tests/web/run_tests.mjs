@@ -138,6 +138,10 @@ async function messageRow(page) {
   return (await screenRows(page))[23];
 }
 
+// The tests' window: the canvas at 720x540, as the native renderer draws the screens compared.
+const kWidth = 750;
+const kHeight = 560;
+
 const tests = [];
 const test = (name, body, options = {}) => tests.push({ name, body, options });
 
@@ -451,17 +455,18 @@ test("the page keeps from the browser the keys the program's table names", async
 });
 
 // Each case: the page's size in CSS pixels, its device pixel ratio, and the canvas in device
-// pixels: whole multiples of 720x540 on ordinary screens, the largest 4:3 area on fine ones.
+// pixels: whole multiples of 720x540 where they fill 90 % of the largest 4:3 area, else all of it.
 const kCanvasSizes = [
-  { width: 800, height: 600, ratio: 1, canvas: [720, 540] },
+  { width: 750, height: 560, ratio: 1, canvas: [720, 540] },
+  { width: 800, height: 600, ratio: 1, canvas: [800, 600] },
   { width: 1500, height: 1100, ratio: 1, canvas: [1440, 1080] },
-  { width: 1400, height: 1000, ratio: 1, canvas: [720, 540] },
+  { width: 1400, height: 1000, ratio: 1, canvas: [1333, 1000] },
   { width: 640, height: 400, ratio: 1, canvas: [533, 400] },
   { width: 800, height: 600, ratio: 2, canvas: [1600, 1200] },
   { width: 844, height: 390, ratio: 3, canvas: [1560, 1170] },
 ];
 
-test('the canvas takes whole multiples of the picture, or all of a fine screen', async (page) => {
+test('the canvas takes whole multiples of the picture, or all of its area', async (page) => {
   await waitForText(page, 'Configuraçäo!');
   for (const { width, height, ratio, canvas } of kCanvasSizes) {
     await page.setViewport({ width, height, deviceScaleFactor: ratio });
@@ -473,7 +478,7 @@ test('the canvas takes whole multiples of the picture, or all of a fine screen',
     const got = await page.$eval('#canvas', (element) => [element.width, element.height, element.style.width]);
     assert.ok(shown, `${width}x${height} at ${ratio}: canvas ${got.join(' ')}, want ${canvas.join('x')}`);
   }
-  await page.setViewport({ width: 800, height: 600, deviceScaleFactor: 1 });
+  await page.setViewport({ width: kWidth, height: kHeight, deviceScaleFactor: 1 });
 });
 
 test('without audio the program runs and says so on the start lines', async (page) => {
@@ -710,6 +715,257 @@ test('Alto contraste draws white on black with the lit item reversed, and is rem
     assert.equal(await page.evaluate(() => window.localStorage.getItem('tavorin.altoContraste')), '0');
     assert.match((await screenRows(page))[23], /Letras:  A E I O U T M/, 'the program took no key');
   });
+// --- Touch, the visual viewport and zoom ---------------------------------------------------------
+
+// The sizes the page must serve by touch: a phone upright and on its side, and a laptop with a
+// touch screen.
+const kTouchSizes = [
+  { width: 390, height: 844, ratio: 3 },
+  { width: 844, height: 390, ratio: 3 },
+  { width: 1366, height: 768, ratio: 1 },
+];
+
+async function touchPage(page, { width, height, ratio }) {
+  await page.setViewport({ width, height, deviceScaleFactor: ratio, isMobile: ratio > 1, hasTouch: true });
+  await page.reload();
+  await waitForText(page, 'Configuraçäo!');
+}
+
+// Taps the middle of cell (row, column) of the canvas.
+async function tapCell(page, row, column) {
+  const rect = await page.$eval('#canvas', (canvas) => {
+    const r = canvas.getBoundingClientRect();
+    return { left: r.left, top: r.top, width: r.width, height: r.height };
+  });
+  await page.touchscreen.tap(rect.left + ((column + 0.5) * rect.width) / 80,
+    rect.top + ((row + 0.5) * rect.height) / 25);
+}
+
+async function tapButton(page, selector) {
+  const box = await (await page.$(selector)).boundingBox();
+  assert.ok(box !== null, `${selector} is shown`);
+  await page.touchscreen.tap(box.x + box.width / 2, box.y + box.height / 2);
+}
+
+// Every button shown, as [text, width, height] in CSS pixels.
+async function shownButtons(page) {
+  return page.$$eval('#keys button', (buttons) => buttons
+    .map((button) => [button.textContent, button.getBoundingClientRect()])
+    .filter(([, rect]) => rect.width > 0 && rect.height > 0)
+    .map(([text, rect]) => [text, rect.width, rect.height]));
+}
+
+function checkButtonSizes(buttons, where) {
+  assert.ok(buttons.length > 0, `${where}: the touch row is shown`);
+  for (const [text, width, height] of buttons) {
+    assert.ok(width >= 44 && height >= 44, `${where}: "${text}" is ${width}x${height}`);
+  }
+}
+
+async function focusedId(page) {
+  return page.evaluate(() => document.activeElement && document.activeElement.id);
+}
+
+test('a tap keeps the focus in the input, and the splash picture ends on a tap', async (page) => {
+  for (const size of kTouchSizes) {
+    const where = `${size.width}x${size.height}`;
+    await touchPage(page, size);
+    assert.equal(await focusedId(page), 'input', `${where}: focus starts in the input`);
+    await tapCell(page, 3, 60);
+    assert.equal(await focusedId(page), 'input', `${where}: after a tap on the canvas`);
+    await tapButton(page, '#keys button[data-key="ArrowLeft"]');
+    assert.equal(await focusedId(page), 'input', `${where}: after a tap on a button`);
+    await page.keyboard.type('1500');
+    await waitForPicture(page, true);
+    const shown = Date.now();
+    await tapCell(page, 12, 40);
+    await waitForText(page, 'Qual velocidade desejada', 2500);
+    assert.ok(Date.now() - shown < 2500, `${where}: the splash did not wait out its 5 s`);
+    assert.equal(await focusedId(page), 'input', `${where}: after a tap on the picture`);
+    checkButtonSizes(await shownButtons(page), where);
+  }
+});
+
+// "1ª " is the main menu's first prompt at row 11, in a button of rows 10-12; the lesson
+// menu's "Exercicios" stands at row 14 from column 5; " Sim " at row 14, columns 35-39.
+test("lesson 1's exercise by taps and the answer pad alone gives the table of the taps", async (page) => {
+  for (const size of kTouchSizes) {
+    const where = `${size.width}x${size.height}`;
+    await touchPage(page, size);
+    await tapButton(page, '#keys button[data-key="Enter"]');
+    await waitForPicture(page, true);
+    await tapCell(page, 5, 5);
+    await waitForText(page, 'Qual velocidade desejada');
+    await page.keyboard.type('08');
+    await waitForText(page, 'Letras:  A E I O U T M');
+    await tapCell(page, 10, 3);
+    await waitForText(page, '1º Aula');
+    const rows = await screenRows(page);
+    const exerciseRow = rows.findIndex((row) => row.includes('Exercicios'));
+    assert.ok(exerciseRow > 0, `${where}: the lesson menu offers the exercise`);
+    const from = (await toneLog(page)).length;
+    await tapCell(page, exerciseRow, rows[exerciseRow].indexOf('Exercicios') + 2);
+    await waitForText(page, 'Que letra é esta ?');
+    await page.waitForFunction(() => document.querySelectorAll('#keys button.pad').length > 0,
+      { timeout: 5000, polling: 20 });
+    const buttons = await shownButtons(page);
+    assert.deepEqual(buttons.map(([text]) => text), ['Esc', 'A', 'E', 'I', 'O', 'U', 'T', 'M'],
+      `${where}: the pad holds lesson 1's letters in its order, beside Esc`);
+    checkButtonSizes(buttons, `${where}, answering`);
+    // Three answered right, one wrong (a letter of the pool that is not the one sent).
+    const plan = ['right', 'wrong', 'right', 'right'];
+    let end = from;
+    for (const answer of plan) {
+      const heard = await nextCharacter(page, end);
+      end = heard.end;
+      const letter = kLessonOneMorse[heard.pattern];
+      assert.ok(letter !== undefined, `${where}: "${heard.pattern}" is a letter of the lesson`);
+      const tapped = answer === 'right' ? letter.toUpperCase() : (letter === 'a' ? 'E' : 'A');
+      await tapButton(page, `#keys button.pad[data-text="${tapped}"]`);
+    }
+    assert.equal(await focusedId(page), 'input', `${where}: the pad leaves the focus in the input`);
+    assert.equal(await page.$eval('#input', (input) => input.inputMode), 'none',
+      `${where}: no phone keyboard is asked for while the pad answers`);
+    await nextCharacter(page, end);
+    await tapButton(page, '#keys button[data-key="Escape"]');
+    await waitForText(page, 'Deseja realmente terminar o Exercicio Nº 01?');
+    await tapCell(page, 14, 36);
+    await waitForText(page, 'Letras Certas....: 75%');
+    const table = await screenRows(page);
+    assert.match(table[12], /Letras Erradas\.\.\.: 25%/, where);
+    assert.match(table[14], /Letras Ignoradas\.:  0%/, where);
+    assert.equal(await page.$$eval('#keys button.pad', (pad) => pad.length), 0,
+      `${where}: the pad goes with the questions`);
+    await tapCell(page, 3, 3);
+    await waitForText(page, 'Exercicios');
+    assert.ok(!(await screenRows(page)).some((row) => row.includes('Letras Certas')),
+      `${where}: a tap on the table closes it`);
+  }
+});
+
+// A phone's keyboard over half the window, as the visual viewport reports it.
+function halfViewport() {
+  const viewport = new EventTarget();
+  Object.defineProperties(viewport, {
+    width: { get: () => window.innerWidth },
+    height: { get: () => (window.keyboardUp ? window.innerHeight / 2 : window.innerHeight) },
+    offsetTop: { get: () => 0 },
+    offsetLeft: { get: () => 0 },
+    scale: { get: () => 1 },
+  });
+  Object.defineProperty(window, 'visualViewport', { get: () => viewport });
+  window.showKeyboard = () => {
+    window.keyboardUp = true;
+    viewport.dispatchEvent(new Event('resize'));
+  };
+}
+
+test('with a keyboard over half the window the edited field and the buttons stay in view', async (page) => {
+  for (const size of kTouchSizes) {
+    const where = `${size.width}x${size.height}`;
+    await touchPage(page, size);
+    await page.evaluate(() => window.showKeyboard());
+    const visible = size.height / 2;
+    // Where the row of the field being edited (the cursor's) is shown: on the canvas, within
+    // the part of the page the screen's element does not clip.
+    const place = () => page.evaluate(() => {
+      const rect = (id) => {
+        const r = document.getElementById(id).getBoundingClientRect();
+        return { top: r.top, bottom: r.bottom, height: r.height };
+      };
+      const canvas = rect('canvas');
+      const shown = rect('screen');
+      const row = window.tavorinPage.readScreen().cursor.row;
+      return {
+        row,
+        fieldTop: Math.max(shown.top, canvas.top + (row * canvas.height) / 25),
+        fieldBottom: Math.min(shown.bottom, canvas.top + ((row + 1) * canvas.height) / 25),
+        keys: rect('keys'),
+      };
+    });
+    let shown = await place();
+    for (let attempt = 0; attempt < 100 && shown.fieldBottom > visible + 0.5; ++attempt) {
+      await new Promise((resolve) => setTimeout(resolve, 20));
+      shown = await place();
+    }
+    const { row, fieldTop, fieldBottom, keys } = shown;
+    assert.equal(row, 12, `${where}: the tone field is being edited`);
+    assert.ok(fieldTop >= 0 && fieldBottom <= visible + 0.5 && fieldBottom - fieldTop >= 10,
+      `${where}: the field's row at ${fieldTop}-${fieldBottom}, the visible part 0-${visible}`);
+    assert.ok(keys.top >= 0 && keys.bottom <= visible + 0.5 && keys.height > 0,
+      `${where}: the buttons at ${keys.top}-${keys.bottom}, the visible part 0-${visible}`);
+    checkButtonSizes(await shownButtons(page), `${where}, keyboard up`);
+  }
+}, { before: halfViewport });
+
+// Browser zoom at z on a 1366x768 screen: z device pixels to a CSS pixel, and a window of
+// 1366/z x 768/z CSS pixels.
+test('at 1366x768 the canvas fills the largest 4:3 area at 67 %, 100 % and 150 % zoom', async (page) => {
+  for (const zoom of [0.67, 1, 1.5]) {
+    await page.setViewport({ width: Math.round(1366 / zoom), height: Math.round(768 / zoom), deviceScaleFactor: zoom });
+    await page.reload();
+    await waitForText(page, 'Configuraçäo!');
+    const filled = async () => page.evaluate(() => {
+      const area = document.getElementById('screen').getBoundingClientRect();
+      const canvas = document.getElementById('canvas').getBoundingClientRect();
+      const largest = Math.min(area.width, (area.height * 4) / 3) * Math.min(area.height, (area.width * 3) / 4);
+      return (canvas.width * canvas.height) / largest;
+    });
+    let share = await filled();
+    for (let attempt = 0; attempt < 50 && share < 0.9; ++attempt) {
+      await new Promise((resolve) => setTimeout(resolve, 20));
+      share = await filled();
+    }
+    assert.ok(share >= 0.9 && share <= 1.001, `at ${zoom * 100} % the canvas fills ${(share * 100).toFixed(1)} %`);
+  }
+});
+
+// The wake lock as the page asks for it: held while lesson 1's training sounds, let go when
+// the program waits for the student again.
+function recordWakeLock() {
+  window.wakeLog = [];
+  Object.defineProperty(navigator, 'wakeLock', {
+    value: {
+      request: async (type) => {
+        const lock = new EventTarget();
+        lock.released = false;
+        lock.release = async () => {
+          lock.released = true;
+          window.wakeLog.push('release');
+        };
+        window.wakeLog.push(`request ${type}`);
+        return lock;
+      },
+    },
+  });
+}
+
+test('the screen is kept awake while a training sounds, and let sleep at rest', async (page) => {
+  await startToMainMenu(page);
+  assert.deepEqual(await page.evaluate(() => window.wakeLog), [], 'nothing held in the menus');
+  await openLessonTwo(page);
+  await trainLessonTwo(page);
+  await page.waitForFunction(() => window.wakeLog.length === 1, { timeout: 5000, polling: 20 });
+  assert.deepEqual(await page.evaluate(() => window.wakeLog), ['request screen']);
+  await page.keyboard.press('Escape');
+  await waitForText(page, 'Deseja realmente terminar o TREINAMENTO?');
+  await page.keyboard.type('s');
+  await page.waitForFunction(() => window.wakeLog.length === 2, { timeout: 10000, polling: 20 });
+  assert.deepEqual(await page.evaluate(() => window.wakeLog), ['request screen', 'release']);
+}, { before: recordWakeLock });
+
+test('a loading line shows until the program paints', async (page) => {
+  await waitForText(page, 'Configuraçäo!');
+  assert.equal(await page.evaluate(() => window.loadingSeen), 'Carregando o Tavorin…');
+  assert.equal(await page.$('#loading'), null, 'gone once the program painted');
+}, {
+  // Seen before the program loads: the line is there, in the page's own text.
+  before: () => {
+    document.addEventListener('DOMContentLoaded', () => {
+      window.loadingSeen = document.getElementById('loading').textContent;
+    });
+  },
+});
 
 // A copy of the built site in a folder of its own, changed by `change(folder)`, served on a
 // port of its own with `cacheControl` and opened in a new tab of the test's browser.
@@ -994,7 +1250,8 @@ async function main() {
       if (!browsers.has(autoplay)) {
         browsers.set(autoplay, await launch({ autoplay }));
       }
-      const page = await openSite(browsers.get(autoplay), server.url, { before: options.before || null });
+      const page = await openSite(browsers.get(autoplay), server.url,
+        { width: kWidth, height: kHeight, before: options.before || null });
       const started = Date.now();
       try {
         await body(page);

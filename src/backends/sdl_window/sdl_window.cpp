@@ -18,6 +18,7 @@
 #include "backends/host/stop_signals.h"
 #include "backends/sdl_window/sdl_keys.h"
 #include "backends/sdl_window/window_icon.h"
+#include "platform/pointer_input.h"
 #include "platform/typed_text.h"
 
 namespace tavorin {
@@ -297,6 +298,19 @@ void SdlWindow::handle(const SDL_Event& event) {
       }
       break;
     }
+    case SDL_MOUSEBUTTONDOWN:
+      // A click is a tap on the cell under it, for the console to turn into keys.
+      if (event.button.button == SDL_BUTTON_LEFT) {
+        int width = 0;
+        int height = 0;
+        SDL_GetWindowSize(window_, &width, &height);
+        const Rect area = monitor_rect(width, height);
+        if (const std::optional<CellPosition> cell = cell_at_point(
+                event.button.x - area.x, event.button.y - area.y, area.width, area.height)) {
+          keys().push(tap_key(cell->row, cell->column));
+        }
+      }
+      break;
     case SDL_TEXTINPUT:
       // A key's text follows its key press in the queue, so the modifiers of the last key event
       // are the ones it was typed with; SDL_GetModState() may already be past them, at the end of

@@ -6,14 +6,19 @@
 #include <array>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
+#include <string>
 #include <string_view>
 
 #include "backends/web/web_keys.h"
 #include "backends/web/web_screen_text.h"
+#include "platform/cp850.h"
 #include "platform/picture_geometry.h"
+#include "platform/pointer_input.h"
 #include "platform/typed_text.h"
 #include "vga_screen/high_contrast.h"
+#include "vga_screen/page_fit.h"
 
 // The page's side of these calls is web/tavorin_page.js (Module.page).
 
@@ -56,6 +61,14 @@ EM_JS(void, page_publish,
 
 EM_JS(void, page_end, (), { Module.page.end(); });
 
+// What the program takes now: the answer keys as UTF-8 text, and the field being edited (a
+// width of 0 when there is none). For the page's touch row (web/touch.js).
+EM_JS(void, page_hint, (const char* answer_keys, int row, int column, int width), {
+  if (Module.page.hint) {
+    Module.page.hint(UTF8ToString(answer_keys), width > 0 ? {row, column, width} : null);
+  }
+});
+
 // Tells the page which keys' browser actions the program replaces (`names`, one a line).
 EM_JS(void, page_keep_from_browser, (const char* names),
       { Module.page.keepFromBrowser(UTF8ToString(names)); });
@@ -68,12 +81,10 @@ using std::chrono::duration_cast;
 
 constexpr std::size_t kLongestEvent = 64;
 
-// The canvas in an area of the page: as the window places its picture (whole multiples of
-// 720x540, crisp), except on screens of fine pixels (phones, tablets, high-density monitors),
-// where whole multiples would leave most of a small screen empty and the renderer's averaging
-// of a fractional scale is finer than the eye: there the largest 4:3 area.
-Rect canvas_rect(int width, int height, bool fine_pixels) {
-  return fine_pixels ? fit_four_by_three(width, height, 1.0) : monitor_rect(width, height);
+// The canvas in an area of the page (vga_screen/page_fit.h). Fine pixels (phones, tablets,
+// high-density monitors) no longer change the rule: zoom makes any screen's pixels any size.
+Rect canvas_rect(int width, int height, bool /*fine_pixels*/) {
+  return page_canvas_rect(width, height);
 }
 
 }  // namespace
@@ -132,6 +143,18 @@ void WebPage::take_events() {
       high_contrast_ = text == "H1";
       frames_.clear();
       dirty_ = true;
+    } else if (text[0] == 'P') {
+      // "P<x>,<y>,<width>,<height>": a tap at (x, y) on the canvas of that size, in any unit.
+      int x = 0;
+      int y = 0;
+      int width = 0;
+      int height = 0;
+      if (std::sscanf(std::string(text.substr(1)).c_str(), "%d,%d,%d,%d", &x, &y, &width,
+                      &height) == 4) {
+        if (const std::optional<CellPosition> cell = cell_at_point(x, y, width, height)) {
+          keys().push(tap_key(cell->row, cell->column));
+        }
+      }
     } else if (text[0] == 'R') {
       frames_.clear();  // the canvas may have changed size
       dirty_ = true;
@@ -238,6 +261,12 @@ void WebPage::repaint() {
     text_changed_ = false;
     publish_screen_text(cells_, text_, picture_.has_value());
   }
+}
+
+void WebPage::hint_input(const InputHint& hint) {
+  const std::string keys = cp850_to_utf8(hint.answer_keys);
+  page_hint(keys.c_str(), hint.field ? hint.field->row : 0, hint.field ? hint.field->column : 0,
+            hint.field ? hint.field->width : 0);
 }
 
 void WebPage::end() {

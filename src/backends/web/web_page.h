@@ -33,6 +33,7 @@ class WebPage final : public InteractiveBackend {
     text_changed_ = true;
     dirty_ = true;  // published with the next paint, even of an unchanged screen
   }
+  void hint_input(const InputHint& hint) override;
 
   // Tells the page that the program has ended, with the last screen left on the canvas.
   void end();

@@ -12,7 +12,9 @@
 #include <cstring>
 #include <thread>
 
+#include "backends/host/silent_tone_sink.h"
 #include "console/console.h"
+#include "console/light_bar_menu.h"
 #include "platform/key_codes.h"
 #include "support/headless/virtual_clock.h"
 #include "vga_screen/screen_renderer.h"
@@ -226,6 +228,34 @@ TEST_F(SdlWindowTest, KeysTypedWhileTheProgramWaitsOnItsClockAreKept) {
   EXPECT_EQ(key_now(), '1');
   EXPECT_EQ(key_now(), key::kEsc);
   EXPECT_EQ(key_now(), '2');
+}
+
+void push_click(int x, int y, Uint8 button = SDL_BUTTON_LEFT) {
+  SDL_Event event{};
+  event.type = SDL_MOUSEBUTTONDOWN;
+  event.button.button = button;
+  event.button.x = x;
+  event.button.y = y;
+  ASSERT_EQ(SDL_PushEvent(&event), 1);
+}
+
+// A cell of the 720x540 window is 9 x 21.6 pixels. A click chooses the menu's prompt under it,
+// as the bar moved there and Enter would; other buttons and clicks beside the prompts are no
+// keys.
+TEST_F(SdlWindowTest, AClickOnAMenuPromptChoosesIt) {
+  SilentToneSink tones(window_->clock());
+  Console console(*window_, *window_, window_->clock(), tones);
+  console.set_color("w+/b,r+/b");
+  push_click(20 * 9 + 4, 8 * 22, SDL_BUTTON_RIGHT);  // on "Beta", with the other button
+  push_click(40 * 9, 5 * 22);                        // beside the prompts
+  push_click(21 * 9 + 4, 8 * 22 + 5);                // on "Beta"
+  LightBarMenu menu(console);
+  menu.prompt(5, 10, "Alfa");
+  menu.prompt(8, 20, "Beta");
+  menu.prompt(11, 30, "Gama");
+  EXPECT_EQ(menu.run(1), 2);
+  EXPECT_EQ(console.last_key(), key::kEnter);
+  EXPECT_EQ(key_now(), std::nullopt);
 }
 
 TEST_F(SdlWindowTest, ClosingTheWindowEndsTheProgramFromAnyWait) {

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/display.h"
+#include "platform/pointer_input.h"
 #include "platform/screen_text.h"
 
 namespace tavorin {
@@ -31,6 +32,7 @@ class HeadlessDisplay final : public Display {
     }
     text_ = text;
   }
+  void hint_input(const InputHint& hint) override { hints_.push_back(hint); }
 
   const CellGrid& cells() const { return cells_; }
   const CursorState& cursor() const { return cursor_; }
@@ -41,6 +43,8 @@ class HeadlessDisplay final : public Display {
   // What the screen means as last described, and every announcement so far (code page 850).
   const ScreenText& text() const { return text_; }
   const std::vector<std::string>& announcements() const { return announcements_; }
+  // Every input hint given, in order; the last is the one in force.
+  const std::vector<InputHint>& hints() const { return hints_; }
 
  private:
   bool color_;
@@ -52,6 +56,7 @@ class HeadlessDisplay final : public Display {
   int pictures_shown_ = 0;
   ScreenText text_{};
   std::vector<std::string> announcements_;
+  std::vector<InputHint> hints_;
 };
 
 }  // namespace tavorin
