@@ -6,6 +6,7 @@
 
 #include "console/screen_meaning.h"
 #include "platform/cp850.h"
+#include "platform/key_codes.h"
 #include "program/program_state.h"
 #include "progress/progress_report.h"
 #include "screenkit/boxwork.h"
@@ -164,7 +165,12 @@ void show_progress(ProgramState& state) {
   } else {
     draw_report(state, make_report(state.progress->summary()));
   }
-  console.read_key();
+  {
+    // A tap anywhere closes it too, as a key does; the menu under it sees no tap.
+    PointerTargets::Layer targets = console.pointer_targets().open_layer();
+    targets.add_anywhere(key::kEnter);
+    console.read_key();
+  }
   console.restore_screen(screen);
   console.set_position(row, column);
   console.set_cursor(shape);
