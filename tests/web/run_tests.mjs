@@ -1217,6 +1217,22 @@ test('a tab left in the middle of an exercise keeps the answers given, shown at 
   assert.equal(await recordedAnswers(page), 1);
 }, { before: emptyProgressOnce });
 
+test("the touch row's Progresso opens the progress screen, and a tap gives the menu back", async (page) => {
+  await touchPage(page, kTouchSizes[0]);
+  await page.keyboard.type('1500');
+  await waitForPicture(page, true);
+  await page.keyboard.press('Enter');
+  await waitForText(page, 'Qual velocidade desejada');
+  await page.keyboard.type('08');
+  await waitForText(page, 'Letras:  A E I O U T M');
+  const menu = await screenRows(page);
+  await tapButton(page, '#keys button[data-key="F2"]');
+  await waitForText(page, 'Progresso');
+  await tapCell(page, 12, 40);
+  await waitForText(page, 'Letras:  A E I O U T M');
+  assert.deepEqual(await screenRows(page), menu);
+});
+
 // `node run_tests.mjs <words>...` runs only the tests whose names hold one of the words;
 // `node run_tests.mjs --list` lists the names.
 function chosenTests() {
