@@ -138,9 +138,11 @@ async function messageRow(page) {
   return (await screenRows(page))[23];
 }
 
+// The row of the page's own controls above the screen (#bar in index.html), in CSS pixels.
+const kBar = 28;
 // The tests' window: the canvas at 720x540, as the native renderer draws the screens compared.
 const kWidth = 750;
-const kHeight = 560;
+const kHeight = 560 + kBar;
 
 const tests = [];
 const test = (name, body, options = {}) => tests.push({ name, body, options });
@@ -454,16 +456,16 @@ test("the page keeps from the browser the keys the program's table names", async
   assert.match((await screenRows(page))[12], /Qual a tonalidade desejada: 1000/);
 });
 
-// Each case: the page's size in CSS pixels, its device pixel ratio, and the canvas in device
-// pixels: whole multiples of 720x540 where they fill 90 % of the largest 4:3 area, else all of it.
+// Each case: the page's size in CSS pixels (the screen's area and the bar above it), its device
+// pixel ratio, and the canvas in device pixels: whole multiples of 720x540 where they fill 90 % of the largest 4:3 area, else all of it.
 const kCanvasSizes = [
-  { width: 750, height: 560, ratio: 1, canvas: [720, 540] },
-  { width: 800, height: 600, ratio: 1, canvas: [800, 600] },
-  { width: 1500, height: 1100, ratio: 1, canvas: [1440, 1080] },
-  { width: 1400, height: 1000, ratio: 1, canvas: [1333, 1000] },
-  { width: 640, height: 400, ratio: 1, canvas: [533, 400] },
-  { width: 800, height: 600, ratio: 2, canvas: [1600, 1200] },
-  { width: 844, height: 390, ratio: 3, canvas: [1560, 1170] },
+  { width: 750, height: 560 + kBar, ratio: 1, canvas: [720, 540] },
+  { width: 800, height: 600 + kBar, ratio: 1, canvas: [800, 600] },
+  { width: 1500, height: 1100 + kBar, ratio: 1, canvas: [1440, 1080] },
+  { width: 1400, height: 1000 + kBar, ratio: 1, canvas: [1333, 1000] },
+  { width: 640, height: 400 + kBar, ratio: 1, canvas: [533, 400] },
+  { width: 800, height: 600 + kBar, ratio: 2, canvas: [1600, 1200] },
+  { width: 844, height: 390 + kBar, ratio: 3, canvas: [1560, 1170] },
 ];
 
 test('the canvas takes whole multiples of the picture, or all of its area', async (page) => {
