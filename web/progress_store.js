@@ -9,21 +9,39 @@
 'use strict';
 
 const kResults = ['certo', 'errado', 'ignorada'];
-const kCsvHeader = 'quando,exercicio,questao,caractere,tecla,resultado,reacao_ms,velocidade,tonalidade';
+const kCsvHeader =
+  'quando,exercicio,questao,caractere,tecla,resultado,reacao_ms,velocidade,tonalidade';
 // Answers of an exercise under way, kept here when the tab closes before the exercise ends.
 const kPendingKey = 'tavorin-progresso-pendente';
 
 function answerFromFields(f) {
   return {
-    quando: Number(f[0]), fuso: Number(f[1]), exercicio: Number(f[2]), questao: Number(f[3]),
-    caractere: f[4], tecla: f[5], resultado: kResults[Number(f[6])] || 'ignorada',
-    reacao_ms: f[7] === '' ? null : Number(f[7]), velocidade: Number(f[8]), tonalidade: Number(f[9]),
+    quando: Number(f[0]),
+    fuso: Number(f[1]),
+    exercicio: Number(f[2]),
+    questao: Number(f[3]),
+    caractere: f[4],
+    tecla: f[5],
+    resultado: kResults[Number(f[6])] || 'ignorada',
+    reacao_ms: f[7] === '' ? null : Number(f[7]),
+    velocidade: Number(f[8]),
+    tonalidade: Number(f[9]),
   };
 }
 
 function answerLine(a) {
-  return [a.quando, a.fuso, a.exercicio, a.questao, a.caractere, a.tecla, kResults.indexOf(a.resultado),
-    a.reacao_ms === null ? '' : a.reacao_ms, a.velocidade, a.tonalidade].join('\t');
+  return [
+    a.quando,
+    a.fuso,
+    a.exercicio,
+    a.questao,
+    a.caractere,
+    a.tecla,
+    kResults.indexOf(a.resultado),
+    a.reacao_ms === null ? '' : a.reacao_ms,
+    a.velocidade,
+    a.tonalidade,
+  ].join('\t');
 }
 
 function two(n) {
@@ -35,10 +53,12 @@ function isoTime(ms, offsetMinutes) {
   const local = new Date(ms + offsetMinutes * 60000);
   const sign = offsetMinutes < 0 ? '-' : '+';
   const offset = Math.abs(offsetMinutes);
-  return `${String(local.getUTCFullYear()).padStart(4, '0')}-${two(local.getUTCMonth() + 1)}-` +
+  return (
+    `${String(local.getUTCFullYear()).padStart(4, '0')}-${two(local.getUTCMonth() + 1)}-` +
     `${two(local.getUTCDate())}T${two(local.getUTCHours())}:${two(local.getUTCMinutes())}:` +
     `${two(local.getUTCSeconds())}.${String(local.getUTCMilliseconds()).padStart(3, '0')}` +
-    `${sign}${two(Math.floor(offset / 60))}:${two(offset % 60)}`;
+    `${sign}${two(Math.floor(offset / 60))}:${two(offset % 60)}`
+  );
 }
 
 function parseIsoTime(text) {
@@ -47,10 +67,19 @@ function parseIsoTime(text) {
     return null;
   }
   const millis = Number((m[7] || '0').padEnd(3, '0').slice(0, 3));
-  const local = Date.UTC(Number(m[1]), Number(m[2]) - 1, Number(m[3]), Number(m[4]), Number(m[5]),
-    Number(m[6]), millis);
-  const offset = m[8] === 'Z' ? 0
-    : (m[8][0] === '-' ? -1 : 1) * (Number(m[8].slice(1, 3)) * 60 + Number(m[8].slice(4, 6)));
+  const local = Date.UTC(
+    Number(m[1]),
+    Number(m[2]) - 1,
+    Number(m[3]),
+    Number(m[4]),
+    Number(m[5]),
+    Number(m[6]),
+    millis,
+  );
+  const offset =
+    m[8] === 'Z'
+      ? 0
+      : (m[8][0] === '-' ? -1 : 1) * (Number(m[8].slice(1, 3)) * 60 + Number(m[8].slice(4, 6)));
   return { quando: local - offset * 60000, fuso: offset };
 }
 
@@ -113,8 +142,8 @@ function csvRecords(text) {
 class PageProgress {
   constructor() {
     this.db = null;
-    this.answers = [];  // as loaded before the program started, in the order recorded
-    this.pending = [];  // the exercise under way
+    this.answers = []; // as loaded before the program started, in the order recorded
+    this.pending = []; // the exercise under way
     window.addEventListener('pagehide', () => this.keepPending());
   }
 
@@ -204,11 +233,21 @@ class PageProgress {
     const lines = text.split('\n');
     const f = lines[0].split('\t');
     const exercise = {
-      inicio: Number(f[0]), fim: Number(f[1]), fuso: Number(f[2]), exercicio: Number(f[3]),
-      contadas: Number(f[4]), certas_pct: Number(f[5]), erradas_pct: Number(f[6]),
-      ignoradas_pct: Number(f[7]), veredicto: f[8], interrompido: f[9] === '1',
+      inicio: Number(f[0]),
+      fim: Number(f[1]),
+      fuso: Number(f[2]),
+      exercicio: Number(f[3]),
+      contadas: Number(f[4]),
+      certas_pct: Number(f[5]),
+      erradas_pct: Number(f[6]),
+      ignoradas_pct: Number(f[7]),
+      veredicto: f[8],
+      interrompido: f[9] === '1',
     };
-    const answers = lines.slice(1).filter((line) => line !== '').map((line) => answerFromFields(line.split('\t')));
+    const answers = lines
+      .slice(1)
+      .filter((line) => line !== '')
+      .map((line) => answerFromFields(line.split('\t')));
     this.pending = [];
     if (this.db !== null) {
       this.put(exercise, answers).catch((error) => console.warn(`progresso: ${error}`));
@@ -237,11 +276,21 @@ class PageProgress {
     if (Array.isArray(pending) && pending.length > 0) {
       const first = pending[0];
       const last = pending[pending.length - 1];
-      await this.put({
-        inicio: first.quando, fim: last.quando, fuso: first.fuso, exercicio: first.exercicio,
-        contadas: pending.length, certas_pct: 0, erradas_pct: 0, ignoradas_pct: 0, veredicto: '',
-        interrompido: true,
-      }, pending);
+      await this.put(
+        {
+          inicio: first.quando,
+          fim: last.quando,
+          fuso: first.fuso,
+          exercicio: first.exercicio,
+          contadas: pending.length,
+          certas_pct: 0,
+          erradas_pct: 0,
+          ignoradas_pct: 0,
+          veredicto: '',
+          interrompido: true,
+        },
+        pending,
+      );
     }
     try {
       localStorage.removeItem(kPendingKey);
@@ -256,9 +305,19 @@ class PageProgress {
     const answers = this.db !== null ? await this.all() : [];
     const rows = [kCsvHeader];
     for (const a of answers) {
-      rows.push([isoTime(a.quando, a.fuso), a.exercicio, a.questao, csvField(a.caractere),
-        csvField(a.tecla), a.resultado, a.reacao_ms === null ? '' : a.reacao_ms, a.velocidade,
-        a.tonalidade].join(','));
+      rows.push(
+        [
+          isoTime(a.quando, a.fuso),
+          a.exercicio,
+          a.questao,
+          csvField(a.caractere),
+          csvField(a.tecla),
+          a.resultado,
+          a.reacao_ms === null ? '' : a.reacao_ms,
+          a.velocidade,
+          a.tonalidade,
+        ].join(','),
+      );
     }
     return `${rows.join('\r\n')}\r\n`;
   }
@@ -274,14 +333,26 @@ class PageProgress {
     for (const f of records.slice(1)) {
       const when = f.length === 9 ? parseIsoTime(f[0]) : null;
       const numbers = [f[1], f[2], f[7], f[8]].map(Number);
-      if (when === null || numbers.some((n) => !Number.isInteger(n)) || !kResults.includes(f[5]) ||
-          (f[6] !== '' && !Number.isInteger(Number(f[6]))) || /[\t\n]/.test(f[3] + f[4])) {
+      if (
+        when === null ||
+        numbers.some((n) => !Number.isInteger(n)) ||
+        !kResults.includes(f[5]) ||
+        (f[6] !== '' && !Number.isInteger(Number(f[6]))) ||
+        /[\t\n]/.test(f[3] + f[4])
+      ) {
         throw new Error(`linha ${answers.length + 2} não se lê`);
       }
       answers.push({
-        quando: when.quando, fuso: when.fuso, exercicio: numbers[0], questao: numbers[1],
-        caractere: f[3], tecla: f[4], resultado: f[5], reacao_ms: f[6] === '' ? null : Number(f[6]),
-        velocidade: numbers[2], tonalidade: numbers[3],
+        quando: when.quando,
+        fuso: when.fuso,
+        exercicio: numbers[0],
+        questao: numbers[1],
+        caractere: f[3],
+        tecla: f[4],
+        resultado: f[5],
+        reacao_ms: f[6] === '' ? null : Number(f[6]),
+        velocidade: numbers[2],
+        tonalidade: numbers[3],
       });
     }
     if (this.db === null) {

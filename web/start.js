@@ -9,8 +9,12 @@
   const page = new TavorinPage(document.getElementById('screen'), canvas, input);
   window.tavorinPage = page;
   window.tavorinTouch = new TavorinTouch(page, {
-    body: document.body, screen: document.getElementById('screen'), canvas, input,
-    keys: document.getElementById('keys'), loading: document.getElementById('loading'),
+    body: document.body,
+    screen: document.getElementById('screen'),
+    canvas,
+    input,
+    keys: document.getElementById('keys'),
+    loading: document.getElementById('loading'),
   });
   window.tavorinLoadStart = performance.now();
 
