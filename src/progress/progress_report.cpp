@@ -288,15 +288,21 @@ std::string advice_text(const ProgressReport& report) {
   return line + ").";
 }
 
+std::string totals_text(const ProgressReport& report) {
+  const auto counted = [](int n, const char* one, const char* many) {
+    return std::to_string(n) + " " + (n == 1 ? one : many);
+  };
+  return counted(report.answers, "resposta", "respostas") + " em " +
+         counted(report.exercises, "exercício", "exercícios");
+}
+
 std::string report_text(const ProgressReport& report) {
   std::string out;
   char line[160];
   if (report.answers == 0) {
     return "Nenhum exercício registrado ainda.\n" + advice_text(report) + "\n";
   }
-  std::snprintf(line, sizeof line, "Progresso: %d respostas em %d exercícios\n\n", report.answers,
-                report.exercises);
-  out += line;
+  out += "Progresso: " + totals_text(report) + "\n\n";
   out += "Aula  Exercícios  Último  Melhor  Quando\n";
   for (const LessonProgress& lesson : report.lessons) {
     if (lesson.exercises == 0) {

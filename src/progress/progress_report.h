@@ -65,6 +65,10 @@ int exercise_lesson(int exercise);
 // The advice line, UTF-8.
 std::string advice_text(const ProgressReport& report);
 
+// "5 respostas em 1 exercício": how much the report stands on (UTF-8), in the singular where
+// there is one.
+std::string totals_text(const ProgressReport& report);
+
 // The whole report as plain UTF-8 lines of at most 80 columns, for `tavorin --progresso`.
 std::string report_text(const ProgressReport& report);
 

@@ -141,10 +141,8 @@ void draw_report(ProgramState& state, const ProgressReport& report) {
   }
   console.write_at(22, 3, confusions, colors.CMENSBOX1);
   std::string advice = cp(advice_text(report));
-  console.meaning().say(
-      cp(std::to_string(report.answers) + " respostas em " + std::to_string(report.exercises) +
-         " exercícios. " + advice_text(report)),
-      ScreenRegion{2, 2, 23, 77});
+  console.meaning().say(cp(totals_text(report) + ". " + advice_text(report)),
+                        ScreenRegion{2, 2, 23, 77});
   advice.resize(std::min<std::size_t>(advice.size(), 74));
   console.write_at(23, 3, advice, colors.CMENSBOX);
 }
