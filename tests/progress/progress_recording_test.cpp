@@ -20,6 +20,7 @@
 #include "progress/progress_report.h"
 #include "progress/progress_screen.h"
 #include "shell/tavorin.h"
+#include "support/command_output.h"
 #include "support/headless/headless_console.h"
 #include "support/screen_view.h"
 
@@ -71,14 +72,7 @@ class ProgressRecording : public ::testing::Test {
   std::string program_output(const std::string& option) {
     const std::string command =
         "XDG_DATA_HOME='" + folder_.string() + "' " TAVORIN_PROGRAM " " + option;
-    std::unique_ptr<FILE, int (*)(FILE*)> pipe(::popen(command.c_str(), "r"), ::pclose);
-    std::string out;
-    char buffer[4096];
-    std::size_t got = 0;
-    while ((got = std::fread(buffer, 1, sizeof buffer, pipe.get())) > 0) {
-      out.append(buffer, got);
-    }
-    return out;
+    return testing::command_output(command);
   }
 
   HeadlessConsole h;

@@ -439,7 +439,9 @@ async function nextCharacter(page, from) {
   return { pattern, end: log.length };
 }
 
-test('an exercise is answered by ear: one right, one wrong, then stopped', async (page) => {
+// From the start to lesson 1's exercise, asking its first question: the length of the tone log
+// before that question's character, for nextCharacter.
+async function startLessonOneExercise(page) {
   await startToMainMenu(page);
   await page.keyboard.press('Enter');
   await waitForText(page, '1º Aula');
@@ -447,6 +449,11 @@ test('an exercise is answered by ear: one right, one wrong, then stopped', async
   const from = (await toneLog(page)).length;
   await page.keyboard.press('Enter');
   await waitForText(page, 'Que letra é esta ?');
+  return from;
+}
+
+test('an exercise is answered by ear: one right, one wrong, then stopped', async (page) => {
+  const from = await startLessonOneExercise(page);
   const first = await nextCharacter(page, from);
   assert.ok(first.pattern in kLessonOneMorse, `"${first.pattern}" is a letter of the lesson`);
   await page.keyboard.type(kLessonOneMorse[first.pattern]);
@@ -846,13 +853,7 @@ test('the live region says the dialog, the lit item, the letter trained; the con
 });
 
 test('an exercise announces Certo and Errado, never the character sent, and its results as text', async (page) => {
-  await startToMainMenu(page);
-  await page.keyboard.press('Enter');
-  await waitForText(page, '1º Aula');
-  await page.keyboard.press('ArrowDown');
-  const from = (await toneLog(page)).length;
-  await page.keyboard.press('Enter');
-  await waitForText(page, 'Que letra é esta ?');
+  const from = await startLessonOneExercise(page);
   const before = (await announcements(page)).length;
   const first = await nextCharacter(page, from);
   await page.keyboard.type(kLessonOneMorse[first.pattern]);
@@ -1457,13 +1458,7 @@ async function progressScreen(page) {
 test(
   'an exercise is recorded, kept over a reload and shown on F2; exported and imported on a fresh profile it shows the same',
   async (page) => {
-    await startToMainMenu(page);
-    await page.keyboard.press('Enter');
-    await waitForText(page, '1º Aula');
-    await page.keyboard.press('ArrowDown');
-    const from = (await toneLog(page)).length;
-    await page.keyboard.press('Enter');
-    await waitForText(page, 'Que letra é esta ?');
+    const from = await startLessonOneExercise(page);
     const first = await nextCharacter(page, from);
     await page.keyboard.type(kLessonOneMorse[first.pattern]);
     const second = await nextCharacter(page, first.end);
@@ -1533,13 +1528,7 @@ test(
 test(
   'a tab left in the middle of an exercise keeps the answers given, shown at the next start',
   async (page) => {
-    await startToMainMenu(page);
-    await page.keyboard.press('Enter');
-    await waitForText(page, '1º Aula');
-    await page.keyboard.press('ArrowDown');
-    const from = (await toneLog(page)).length;
-    await page.keyboard.press('Enter');
-    await waitForText(page, 'Que letra é esta ?');
+    const from = await startLessonOneExercise(page);
     const first = await nextCharacter(page, from);
     await page.keyboard.type(kLessonOneMorse[first.pattern]);
     await waitForText(page, '█'); // its feedback word: the answer is given

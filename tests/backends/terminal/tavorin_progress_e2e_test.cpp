@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "backends/sqlite_store/sqlite_progress_store.h"
+#include "support/command_output.h"
 #include "support/pty_session.h"
 
 namespace tavorin::testing {
@@ -58,14 +59,7 @@ class TavorinProgress : public ::testing::Test {
   std::string csv() {
     const std::string command =
         "XDG_DATA_HOME='" + data_.string() + "' " TAVORIN_PROGRAM " --progresso=csv";
-    std::unique_ptr<FILE, int (*)(FILE*)> pipe(::popen(command.c_str(), "r"), ::pclose);
-    std::string out;
-    char buffer[4096];
-    std::size_t got = 0;
-    while ((got = std::fread(buffer, 1, sizeof buffer, pipe.get())) > 0) {
-      out.append(buffer, got);
-    }
-    return out;
+    return command_output(command);
   }
 
   // From the tone question to lesson 1's exercise, waiting for its first question.
