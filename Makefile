@@ -118,14 +118,24 @@ test-package: deb
 bench: build
 	build/dev/bench/tavorin_bench
 	build/dev/bench/tavorin_sound_output_bench
+	build/dev/bench/tavorin_progress_bench
 
-format:
+# C++ through clang-format (.clang-format), the page's and the browser tests' JavaScript through
+# the prettier pinned in tests/web/package-lock.json (.prettierrc.json), both at 100 columns.
+PRETTIER := tests/web/node_modules/.bin/prettier
+JS_SOURCES = $(shell git ls-files 'web/*.js' 'tests/web/*.mjs')
+
+format: tests/web/node_modules/.package-lock.json
 	git ls-files '*.cpp' '*.h' | xargs clang-format-16 -i
+	$(PRETTIER) --log-level warn --write $(JS_SOURCES)
 
 # Fails with the list of tracked sources that `make format` would change.
-format-check: deps
-	@unformatted=$$(git ls-files '*.cpp' '*.h' | xargs clang-format-16 --dry-run --Werror 2>&1 \
+format-check: deps tests/web/node_modules/.package-lock.json
+	@cpp=$$(git ls-files '*.cpp' '*.h' | xargs clang-format-16 --dry-run --Werror 2>&1 \
 	  | sed -n 's/^\([^:]*\):[0-9]*:[0-9]*: error: .*/\1/p' | sort -u); \
+	js=$$($(PRETTIER) --list-different $(JS_SOURCES)); status=$$?; \
+	if [ $$status -gt 1 ]; then echo "prettier could not read the JavaScript"; exit 1; fi; \
+	unformatted=$$(printf '%s\n%s\n' "$$cpp" "$$js" | sed '/^$$/d'); \
 	if [ -n "$$unformatted" ]; then \
 	  echo "These files are not formatted (run make format):"; echo "$$unformatted"; exit 1; \
 	fi

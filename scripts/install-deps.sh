@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   cmake ninja-build g++ pkg-config make
-  libncurses-dev libsdl2-dev libx11-dev libpng-dev
+  libncurses-dev libsdl2-dev libx11-dev libpng-dev libsqlite3-dev
   libgtest-dev libgmock-dev libbenchmark-dev libvterm-dev
   seabios console-setup-linux libsixel-dev
   clang libclang-rt-dev clang-format-16

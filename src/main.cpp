@@ -15,6 +15,7 @@
 #include "backends/host/error_log.h"
 #include "backends/host/printable_text.h"
 #include "backends/host/real_clock.h"
+#include "backends/host/system_calendar.h"
 #include "backends/interactive/interactive_backend.h"
 #include "backends/sdl_audio/sdl_tone_sink.h"
 #include "backends/sdl_window/sdl_window.h"
@@ -23,6 +24,7 @@
 #include "platform/cp850.h"
 #include "platform/opened.h"
 #include "program/program_state.h"
+#include "progress_command.h"
 #include "shell/tavorin.h"
 #include "splash/splash_screen.h"
 
@@ -34,6 +36,8 @@ constexpr const char* kUsage =
     "  --window          abre o Tavorin numa janela própria\n"
     "  --leitor-de-tela  letras grandes e palavras como texto, e o que a tela diz na\n"
     "                    linha de mensagens, para um leitor de tela (Orca, BRLTTY)\n"
+    "  --progresso       mostra o progresso registrado\n"
+    "  --progresso=csv   todas as respostas registradas, em CSV\n"
     "  --help            mostra esta ajuda\n"
     "  --version         mostra a versão\n";
 
@@ -62,6 +66,11 @@ Options read_options(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--window") == 0) {
       options.want_window = true;
+    } else if (std::strcmp(argv[i], "--progresso") == 0 ||
+               std::strcmp(argv[i], "--progresso=csv") == 0) {
+      options.exit_status = tavorin::print_progress(
+          argv[i][11] == '=' ? tavorin::ProgressPrint::kCsv : tavorin::ProgressPrint::kReport);
+      return options;
     } else if (std::strcmp(argv[i], "--leitor-de-tela") == 0) {
       options.screen_reader = true;
     } else if (std::strcmp(argv[i], "--help") == 0) {
@@ -126,6 +135,11 @@ int run(tavorin::InteractiveBackend& backend, const Sound& sound, const tavorin:
   console.meaning().set_reader(screen_reader);
   ProgramState state(console);
   state.start_notices = start_notices(sound.working, log);
+  // Destroyed after the program unwinds, so that what a stop request cut short is written.
+  const std::unique_ptr<SqliteProgressStore> progress = open_progress(state.start_notices);
+  const SystemCalendar calendar;
+  state.progress = progress.get();
+  state.calendar = &calendar;
   detect_video_adapter(state);
   try {
     TAVORIN(state);

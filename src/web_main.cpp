@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "backends/web/web_page.h"
+#include "backends/web/web_progress_store.h"
 #include "backends/web/web_tone_sink.h"
 #include "console/console.h"
 #include "platform/cp850.h"
@@ -19,9 +20,17 @@ int main() {
   static WebToneSink tones(page.clock());
   static Console console(page, page, page.clock(), tones);
   static ProgramState state(console);
+  static WebProgressStore progress;
+  static WebCalendar calendar;
   if (!WebToneSink::audio_exists()) {
     state.start_notices = {utf8_to_cp850("Sem som: este navegador não toca áudio.")};
   }
+  if (!progress.available()) {
+    state.start_notices.push_back(
+        utf8_to_cp850("Sem registro de progresso: este navegador não guarda dados."));
+  }
+  state.progress = &progress;
+  state.calendar = &calendar;
   detect_video_adapter(state);
   try {
     TAVORIN(state);

@@ -100,7 +100,7 @@ class ScreenReaderText {
     try {
       remembered = window.localStorage.getItem(kContrastKey) === '1';
     } catch (error) {
-      remembered = false;  // storage refused (a private window): the choice lasts this visit
+      remembered = false; // storage refused (a private window): the choice lasts this visit
     }
     if (this.contrast !== null) {
       this.contrast.addEventListener('click', () => this.setContrast(!this.contrastOn, true));
@@ -108,14 +108,22 @@ class ScreenReaderText {
       this.contrast.addEventListener('pointerdown', (event) => event.preventDefault());
     }
     // From the keyboard alone: Tab belongs to the program, so the control has a key of its own.
-    window.addEventListener('keydown', (event) => {
-      if (event.altKey && event.shiftKey && !event.ctrlKey && (event.key === 'C' || event.key === 'c' ||
-          event.code === 'KeyC')) {
-        event.preventDefault();
-        event.stopImmediatePropagation();
-        this.setContrast(!this.contrastOn, true);
-      }
-    }, true);
+    window.addEventListener(
+      'keydown',
+      (event) => {
+        if (
+          event.altKey &&
+          event.shiftKey &&
+          !event.ctrlKey &&
+          (event.key === 'C' || event.key === 'c' || event.code === 'KeyC')
+        ) {
+          event.preventDefault();
+          event.stopImmediatePropagation();
+          this.setContrast(!this.contrastOn, true);
+        }
+      },
+      true,
+    );
     this.setContrast(remembered, false);
   }
 
@@ -126,7 +134,7 @@ class ScreenReaderText {
       this.contrast.setAttribute('aria-pressed', on ? 'true' : 'false');
     }
     if (!on && !chosen) {
-      return;  // the program starts in its own colours
+      return; // the program starts in its own colours
     }
     this.page.push(on ? 'H1' : 'H0');
     this.page.push('R');

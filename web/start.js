@@ -9,8 +9,12 @@
   const page = new TavorinPage(document.getElementById('screen'), canvas, input);
   window.tavorinPage = page;
   window.tavorinTouch = new TavorinTouch(page, {
-    body: document.body, screen: document.getElementById('screen'), canvas, input,
-    keys: document.getElementById('keys'), loading: document.getElementById('loading'),
+    body: document.body,
+    screen: document.getElementById('screen'),
+    canvas,
+    input,
+    keys: document.getElementById('keys'),
+    loading: document.getElementById('loading'),
   });
   window.tavorinLoadStart = performance.now();
 
@@ -43,17 +47,22 @@
     .then((response) => (response.ok ? response.arrayBuffer() : null))
     .catch(() => null);
 
+  const progress = new PageProgress();
+  const progressOpened = progress.open();
+  wireProgressControls(progress, show);
+
   // Until the program has started, an abort means its files did not load (a missing or broken
   // tavorin.wasm): the student is told in words, the developer on the console.
   let running = false;
   window.Module = {
     page,
+    progress,
     noInitialRun: true,
     print: (text) => console.log(text),
     printErr: (text) => console.warn(text),
     onRuntimeInitialized: () => {
       running = true;
-      splash.then((bytes) => {
+      Promise.all([splash, progressOpened]).then(([bytes]) => {
         if (bytes !== null) {
           window.Module.FS.writeFile('/TAVORIN.DRV', new Uint8Array(bytes));
         }

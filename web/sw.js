@@ -7,8 +7,18 @@ const kCache = 'tavorin-@SITE_DIGEST@';
 // What the program cannot start without: without one of them no offline copy is made (and the
 // copy there is stays).
 const kFiles = [
-  './', 'index.html', 'start.js', 'tavorin_page.js', 'screen_reader.js', 'touch.js',
-  'tavorin.js', 'tavorin.wasm', 'manifest.webmanifest', 'icon.svg', 'icon-192.png',
+  './',
+  'index.html',
+  'start.js',
+  'tavorin_page.js',
+  'screen_reader.js',
+  'touch.js',
+  'progress_store.js',
+  'tavorin.js',
+  'tavorin.wasm',
+  'manifest.webmanifest',
+  'icon.svg',
+  'icon-192.png',
   'icon-512.png',
 ];
 // What a site may go without, as the native program goes without it: the splash picture.
@@ -51,16 +61,24 @@ self.addEventListener('install', (event) => {
 });
 
 self.addEventListener('activate', (event) => {
-  event.waitUntil(caches.keys()
-    .then((names) => Promise.all(names.filter((name) => name !== kCache).map((name) => caches.delete(name))))
-    .then(() => self.clients.claim()));
+  event.waitUntil(
+    caches
+      .keys()
+      .then((names) =>
+        Promise.all(names.filter((name) => name !== kCache).map((name) => caches.delete(name))),
+      )
+      .then(() => self.clients.claim()),
+  );
 });
 
 self.addEventListener('fetch', (event) => {
   if (event.request.method !== 'GET') {
     return;
   }
-  event.respondWith(caches.open(kCache)
-    .then((cache) => cache.match(event.request, { ignoreSearch: true }))
-    .then((cached) => cached || fetch(event.request)));
+  event.respondWith(
+    caches
+      .open(kCache)
+      .then((cache) => cache.match(event.request, { ignoreSearch: true }))
+      .then((cached) => cached || fetch(event.request)),
+  );
 });

@@ -21,7 +21,7 @@ class PageAudio {
     this.log = [];
     this.ran = false;
     this.resting = false;
-    this.onSounding = null;  // told true for each tone or silence, false at each rest
+    this.onSounding = null; // told true for each tone or silence, false at each rest
     if (this.context !== null) {
       const noteRunning = () => {
         if (this.context.state === 'running') {
@@ -45,13 +45,16 @@ class PageAudio {
     if (context === null || context.state === 'running' || (this.ran && this.resting)) {
       return;
     }
-    context.resume().then(() => {
-      this.ran = true;
-      if (this.resting) {
-        return context.suspend();
-      }
-      return undefined;
-    }).catch(() => {});
+    context
+      .resume()
+      .then(() => {
+        this.ran = true;
+        if (this.resting) {
+          return context.suspend();
+        }
+        return undefined;
+      })
+      .catch(() => {});
   }
 
   // Seconds from a frame's place on the context's clock to its sound at the speaker, as far as
@@ -89,13 +92,16 @@ class PageAudio {
       timer = setTimeout(() => resolve(false), timeoutMs);
     });
     // A resume given up on may still come: should the program rest by then, so does the context.
-    const resumed = context.resume().then(() => {
-      if (this.resting) {
-        context.suspend().catch(() => {});
-        return false;
-      }
-      return context.state === 'running';
-    }, () => false);
+    const resumed = context.resume().then(
+      () => {
+        if (this.resting) {
+          context.suspend().catch(() => {});
+          return false;
+        }
+        return context.state === 'running';
+      },
+      () => false,
+    );
     const running = await Promise.race([resumed, late]);
     clearTimeout(timer);
     if (!running) {
@@ -139,7 +145,12 @@ class PageAudio {
       this.log.splice(0, 50000);
     }
     this.log.push({
-      pitch, startTick, ticks, start, end, audible,
+      pitch,
+      startTick,
+      ticks,
+      start,
+      end,
+      audible,
       rate: this.context.sampleRate,
       scheduledAt: this.position(),
     });
@@ -164,9 +175,9 @@ class TavorinPage {
     this.cursor = { row: 0, column: 0, shape: 0 };
     this.showingPicture = false;
     this.paints = 0;
-    this.firstPaintMs = null;  // since the page began to load
+    this.firstPaintMs = null; // since the page began to load
     this.onFirstPaint = null;
-    this.areaSize = null;  // the canvas's area in CSS pixels, when not all of the screen element
+    this.areaSize = null; // the canvas's area in CSS pixels, when not all of the screen element
     this.ended = false;
     this.onEnd = null;
     this.keptFromBrowser = new Set();
@@ -204,8 +215,10 @@ class TavorinPage {
   frameArea() {
     const ratio = window.devicePixelRatio || 1;
     // In CSS pixels; web/touch.js may ask for more than the screen's element shows.
-    const [width, height] = this.areaSize !== null ? this.areaSize()
-      : [this.screen.clientWidth, this.screen.clientHeight];
+    const [width, height] =
+      this.areaSize !== null
+        ? this.areaSize()
+        : [this.screen.clientWidth, this.screen.clientHeight];
     return [Math.floor(width * ratio), Math.floor(height * ratio), ratio >= 2 ? 1 : 0];
   }
 
@@ -270,8 +283,12 @@ class TavorinPage {
       attrs.push(this.cells[2 * i + 1]);
     }
     return {
-      chars, attrs, cursor: this.cursor, showingPicture: this.showingPicture,
-      paints: this.paints, ended: this.ended,
+      chars,
+      attrs,
+      cursor: this.cursor,
+      showingPicture: this.showingPicture,
+      paints: this.paints,
+      ended: this.ended,
     };
   }
 
@@ -334,8 +351,12 @@ class TavorinPage {
       return;
     }
     this.audio.start();
-    if (event.isComposing || event.key === 'Process' || event.key === 'Dead' ||
-        event.key === 'Unidentified') {
+    if (
+      event.isComposing ||
+      event.key === 'Process' ||
+      event.key === 'Dead' ||
+      event.key === 'Unidentified'
+    ) {
       return;
     }
     const ctrl = event.ctrlKey;

@@ -25,7 +25,7 @@ class TavorinTouch {
     this.loading = loading;
     this.field = null;
     this.answerKeys = '';
-    this.pressed = null;  // the pointer that went down on the canvas
+    this.pressed = null; // the pointer that went down on the canvas
     this.wakeLock = null;
     this.wantAwake = false;
     this.keyboardUp = false;
@@ -113,7 +113,7 @@ class TavorinTouch {
       this.answerKeys = answerKeys;
       this.showPad(answerKeys);
     } else if (this.keyboardUp) {
-      this.layout();  // the field's rows, or all of the screen again
+      this.layout(); // the field's rows, or all of the screen again
     }
   }
 
@@ -165,7 +165,11 @@ class TavorinTouch {
   zoomedHeight() {
     const width = this.screen.clientWidth;
     const height = this.screen.clientHeight;
-    if (!this.keyboardUp || this.field === null || Math.min(height, (width * 3) / 4) >= kReadableHeight) {
+    if (
+      !this.keyboardUp ||
+      this.field === null ||
+      Math.min(height, (width * 3) / 4) >= kReadableHeight
+    ) {
       return null;
     }
     return Math.min((width * 3) / 4, kReadableHeight);
@@ -173,7 +177,8 @@ class TavorinTouch {
 
   areaSize() {
     const zoomed = this.zoomedHeight();
-    return zoomed === null ? [this.screen.clientWidth, this.screen.clientHeight]
+    return zoomed === null
+      ? [this.screen.clientWidth, this.screen.clientHeight]
       : [(zoomed * 4) / 3, zoomed];
   }
 
@@ -208,29 +213,35 @@ class TavorinTouch {
       }
       return;
     }
-    if (this.wakeLock !== null || !('wakeLock' in navigator) ||
-        document.visibilityState !== 'visible') {
+    if (
+      this.wakeLock !== null ||
+      !('wakeLock' in navigator) ||
+      document.visibilityState !== 'visible'
+    ) {
       return;
     }
     // While the request runs, the promise stands for the lock.
     const request = navigator.wakeLock.request('screen');
     this.wakeLock = request;
-    request.then((lock) => {
-      if (this.wakeLock !== request) {
-        lock.release().catch(() => {});  // let go of before it came
-        return;
-      }
-      this.wakeLock = lock;
-      lock.addEventListener('release', () => {
-        if (this.wakeLock === lock) {
+    request.then(
+      (lock) => {
+        if (this.wakeLock !== request) {
+          lock.release().catch(() => {}); // let go of before it came
+          return;
+        }
+        this.wakeLock = lock;
+        lock.addEventListener('release', () => {
+          if (this.wakeLock === lock) {
+            this.wakeLock = null;
+          }
+        });
+      },
+      () => {
+        if (this.wakeLock === request) {
           this.wakeLock = null;
         }
-      });
-    }, () => {
-      if (this.wakeLock === request) {
-        this.wakeLock = null;
-      }
-    });
+      },
+    );
   }
 
   // --- Loading -----------------------------------------------------------------------------------

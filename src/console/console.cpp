@@ -130,6 +130,7 @@ int Console::read_key(double seconds) {
   flush();
   if (!tapped_keys_.empty()) {
     last_key_ = tapped_keys_.front();
+    last_key_typed_at_ = clock_.now();
     tapped_keys_.pop_front();
     return last_key_;
   }
@@ -169,6 +170,7 @@ int Console::read_key(double seconds) {
       tones_.wake();  // what the key starts may sound at once
     }
     last_key_ = taken;
+    last_key_typed_at_ = keys_.typed_at().value_or(clock_.now());
     return taken;
   }
 }
@@ -206,7 +208,11 @@ void Console::tone(double pitch_hz, double duration_ticks) {
   flush();
   const double whole = std::trunc(duration_ticks);
   const int ticks = whole < 1 ? 1 : static_cast<int>(std::min(whole, 1.0e6));
-  tones_.play(static_cast<int>(std::clamp(pitch_hz, 0.0, 1.0e6)), ticks);
+  const int pitch = static_cast<int>(std::clamp(pitch_hz, 0.0, 1.0e6));
+  tones_.play(pitch, ticks);
+  if (pitch >= 20) {
+    last_sound_end_ = clock_.now();
+  }
 }
 
 void Console::show_picture(const RgbImage& picture) {

@@ -81,6 +81,8 @@ class Console {
   int read_key(double seconds = 0);
   static constexpr std::chrono::seconds kSoundRestsAfter{2};
   int last_key() const { return last_key_; }
+  // When the last key was typed, on clock(); a key typed during a tone came before the read.
+  Clock::Duration last_key_typed_at() const { return last_key_typed_at_; }
 
   // Binds `handler` to `code` for light-bar menus and field entries; an empty handler unbinds.
   void set_key_handler(int code, KeyHandler handler);
@@ -111,6 +113,8 @@ class Console {
   // Waits for the next timer tick, then sounds `pitch_hz` for the whole ticks of
   // `duration_ticks` (the fraction dropped, at least one); below 20 Hz the call is silent.
   void tone(double pitch_hz, double duration_ticks);
+  // When the last audible tone (20 Hz or more) ended, on clock().
+  Clock::Duration last_sound_end() const { return last_sound_end_; }
 
   // The program's clock; its waits show the screen first, as every wait does.
   Clock& clock() { return presenting_clock_; }
@@ -165,6 +169,8 @@ class Console {
   bool showing_picture_ = false;
 
   int last_key_ = 0;
+  Clock::Duration last_key_typed_at_{};
+  Clock::Duration last_sound_end_{};
   std::map<int, KeyHandler> key_handlers_;
   PointerTargets pointer_targets_;
   std::deque<int> tapped_keys_;  // the rest of the last tap's keys

@@ -2,14 +2,18 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cstdio>
 #include <string>
 
+#include "exercises/answer_labels.h"
 #include "exercises/exercise_parameters.h"
 #include "morse/sender.h"
 #include "native/random.h"
 #include "platform/cp850.h"
 #include "platform/key_codes.h"
+#include "platform/key_source.h"
+#include "platform/progress_store.h"
 #include "program/confirm.h"
 #include "program/program_state.h"
 #include "screenkit/big_letters.h"
@@ -86,23 +90,35 @@ constexpr double kPauseSeconds = 1;
 
 class Exercise {
  public:
-  Exercise(ProgramState& state, const ExerciseParameters& parameters)
-      : state_(state), console_(state.console), p_(parameters) {}
+  Exercise(ProgramState& state, int number, const ExerciseParameters& parameters)
+      : state_(state), console_(state.console), p_(parameters) {
+    record_.exercise = number;
+  }
 
   void run() {
     const ScreenImage screen = console_.save_screen();
     const CursorShape shape = console_.set_cursor(CursorShape::kOff);
+    record_.start = calendar_now();
     draw_window();
     console_.set_color(state_.colors.CMENSBOX1);
     const InputHint previous_hint = console_.set_input_hint(answer_hint());
-    for (int question = 1; question <= p_.questions; ++question) {
-      if (!ask()) {
-        break;
+    try {
+      for (int question = 1; question <= p_.questions; ++question) {
+        if (!ask(question)) {
+          record_.stopped_early = true;
+          break;
+        }
+        ++counters_.counted;
       }
-      ++counters_.counted;
+    } catch (const QuitProgram&) {
+      // The program is ending (a signal, the window or tab closed) in the middle: what was
+      // answered so far is kept before it unwinds on.
+      record_.stopped_early = true;
+      keep_record({});
+      throw;
     }
     console_.set_input_hint(previous_hint);
-    show_results();
+    keep_record(show_results());
     {
       // A tap on the table leaves it as Enter would, so the lesson menu comes back.
       PointerTargets::Layer targets = console_.pointer_targets().open_layer();
@@ -139,32 +155,87 @@ class Exercise {
 
   // One question. Returns false when the student confirmed the stop: the question does not
   // count and no more are asked.
-  bool ask() {
+  bool ask(int question) {
     const int pool_size = static_cast<int>(p_.codes.size());
     const auto entry = static_cast<std::size_t>(RANDOM(state_) % pool_size);
     BEEP(state_.console, state_.morse, p_.codes[entry]);
+    const Clock::Duration sound_end = console_.last_sound_end();
     // A key typed while the character sounded is waiting already and is taken at once.
     const int key = console_.read_key(kAnswerSeconds);
+    RecordedAnswer answer = answer_of(question, p_.codes[entry], key, sound_end);
     if (key == key::kNone) {
-      feedback(11, "PROXIMA");
+      // Recorded before the pause, so that a program stopped in it still keeps the answer.
+      keep_answer(std::move(answer), Judgement::kIgnored);
       ++counters_.ignored;
+      feedback(11, "PROXIMA");
     } else if (key == key::kEsc) {
       if (CONTINUA_(state_, p_.stop_caption)) {
         return false;
       }
-      // Refused: the question counts, with no feedback and no pause.
+      // Refused: the question counts, with no feedback and no pause. It was answered neither
+      // way, so it is kept as one not answered.
+      keep_answer(std::move(answer), Judgement::kIgnored);
       console_.set_color(state_.colors.CMENSBOX1);
     } else {
-      const char answer = static_cast<char>(key & 0xFF);
-      if (p_.keys[entry].find(answer) != std::string::npos) {
-        feedback(20, "CERTO");
+      const char typed = static_cast<char>(key & 0xFF);
+      if (p_.keys[entry].find(typed) != std::string::npos) {
+        keep_answer(std::move(answer), Judgement::kRight);
         ++counters_.right;
+        feedback(20, "CERTO");
       } else {
-        feedback(15, "ERRADO");
+        keep_answer(std::move(answer), Judgement::kWrong);
         ++counters_.wrong;
+        feedback(15, "ERRADO");
       }
     }
     return true;
+  }
+
+  WallTime calendar_now() const {
+    return state_.calendar != nullptr ? state_.calendar->now() : WallTime{};
+  }
+
+  RecordedAnswer answer_of(int question, int code, int key, Clock::Duration sound_end) const {
+    RecordedAnswer answer;
+    answer.when = calendar_now();
+    answer.exercise = record_.exercise;
+    answer.question = question;
+    answer.character = character_label(code);
+    answer.key = key_label(key);
+    if (key != key::kNone && key != key::kEsc) {
+      const auto reaction = console_.last_key_typed_at() - sound_end;
+      answer.reaction_ms =
+          static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(reaction).count());
+    }
+    answer.speed_wpm = static_cast<int>(text_as_number(state_.morse.VELO));
+    answer.pitch_hz = state_.morse.NTONALIDAD;
+    return answer;
+  }
+
+  void keep_answer(RecordedAnswer answer, Judgement result) {
+    answer.result = result;
+    if (state_.progress != nullptr && state_.calendar != nullptr) {
+      state_.progress->answered(answer);
+    }
+    record_.answers.push_back(std::move(answer));
+  }
+
+  // Hands the run to the store, once: at the results table, or on the way out of a program
+  // that is ending.
+  void keep_record(std::string_view verdict) {
+    if (state_.progress == nullptr || state_.calendar == nullptr || recorded_) {
+      return;
+    }
+    recorded_ = true;
+    record_.end = calendar_now();
+    // Counted questions, also for one left in its pause by a program that ends.
+    const int counted = static_cast<int>(record_.answers.size());
+    record_.counted = counted;
+    record_.right_percent = percent(counters_.right, counted);
+    record_.wrong_percent = percent(counters_.wrong, counted);
+    record_.ignored_percent = percent(counters_.ignored, counted);
+    record_.verdict = std::string(verdict);
+    state_.progress->record(record_);
   }
 
   // The word in big letters, then a pause of a second that a key cuts short; that key is
@@ -180,7 +251,8 @@ class Exercise {
     console_.clear_region(kFeedbackTop, kFeedbackLeft, kFeedbackBottom, kFeedbackRight);
   }
 
-  void show_results() {
+  // Returns the verdict line it showed.
+  std::string_view show_results() {
     const std::string& color_string = state_.colors.CMENSBOX1;
     const int counted = counters_.counted;
     clear_feedback();
@@ -198,12 +270,15 @@ class Exercise {
     const std::string results = "Letras certas " + share(counters_.right) + ", erradas " +
                                 share(counters_.wrong) + ", ignoradas " + share(counters_.ignored);
     console_.meaning().say(joined(results, verdict), ScreenRegion{10, 29, 18, 50});
+    return verdict;
   }
 
   ProgramState& state_;
   Console& console_;
   const ExerciseParameters& p_;
   Counters counters_;
+  RecordedExercise record_;
+  bool recorded_ = false;
 };
 
 void run_exercise(ProgramState& state, int exercise) {
@@ -212,7 +287,7 @@ void run_exercise(ProgramState& state, int exercise) {
   if (!parameters || parameters->codes.empty()) {
     return;
   }
-  Exercise(state, *parameters).run();
+  Exercise(state, exercise, *parameters).run();
 }
 
 }  // namespace
@@ -242,12 +317,15 @@ std::optional<ExerciseParameters> exercise_parameters(const Alphabets& alphabets
   return std::nullopt;
 }
 
-std::string percent_text(int count, int counted) {
+int percent(int count, int counted) {
   // count x 100 / counted rounded half up, worked in whole numbers so that no halfway case
   // depends on floating-point rounding.
-  const int percent = counted > 0 ? (200 * count + counted) / (2 * counted) : 0;
+  return counted > 0 ? (200 * count + counted) / (2 * counted) : 0;
+}
+
+std::string percent_text(int count, int counted) {
   char text[16];
-  std::snprintf(text, sizeof text, "%3d", percent);
+  std::snprintf(text, sizeof text, "%3d", percent(count, counted));
   return text;
 }
 

@@ -33,6 +33,8 @@ std::optional<ExerciseParameters> exercise_parameters(const Alphabets& alphabets
 // A share as the results table shows it: count x 100 / counted rounded half up, right-aligned
 // in three places ("  0", " 13", "100"); 0 when nothing was counted.
 std::string percent_text(int count, int counted);
+// The same share as a number, 0-100.
+int percent(int count, int counted);
 
 bool needs_more_study(VerdictRule rule, int wrong, int counted);
 

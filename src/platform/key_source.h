@@ -20,6 +20,10 @@ class KeySource {
   // The next key, waiting until `deadline` on the program's clock at most, or for ever when
   // there is no deadline. Nothing when the deadline passed without a key.
   virtual std::optional<int> next_key(std::optional<Clock::Duration> deadline) = 0;
+
+  // When the key next_key() gave last was typed, on the program's clock, for a source that
+  // knows (a key typed during a tone is read only after it). Nothing: when it was read.
+  virtual std::optional<Clock::Duration> typed_at() const { return std::nullopt; }
 };
 
 }  // namespace tavorin

@@ -10,6 +10,7 @@
 #include "morse/morse_settings.h"
 #include "native/random.h"
 #include "native/video_adapter.h"
+#include "platform/progress_store.h"
 #include "program/site_texts.h"
 #include "screenkit/color_scheme.h"
 
@@ -40,6 +41,11 @@ struct ProgramState {
   SiteTexts texts;
   // Lines the start screen adds below the credits, such as the sound device being missing.
   std::vector<std::string> start_notices;
+
+  // Where exercises are recorded and the calendar that stamps them; without either, nothing
+  // is kept (no store opened) and the progress screen says so.
+  ProgressStore* progress = nullptr;
+  const Calendar* calendar = nullptr;
 };
 
 // Start-up step ahead of everything else: records the status port the display calls for and

@@ -5,6 +5,7 @@
 #include "console/field_entry.h"
 #include "platform/key_codes.h"
 #include "program/program_state.h"
+#include "progress/progress_screen.h"
 #include "screenkit/box3d.h"
 #include "shell/main_menu.h"
 #include "shell/main_screen.h"
@@ -34,6 +35,8 @@ void apply_console_settings(ProgramState& state) {
   Console& console = state.console;
   // F1 shows the splash picture again from any menu or field.
   console.set_key_handler(key::kF1, [&state] { PCX_(state); });
+  // F2, which no menu takes, shows the progress kept over earlier runs; any key comes back.
+  console.set_key_handler(key::function_key(2), [&state] { show_progress(state); });
   console.set_cursor(CursorShape::kOff);
   console.set_message_row(kMessageRow, true);
   console.set_menu_wrap(true);

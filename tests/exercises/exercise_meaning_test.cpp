@@ -19,18 +19,7 @@ using namespace tavorin::testing;
 TEST(ExerciseMeaning, SaysTheFeedbackAndResultsButNeverTheCharacterSent) {
   HeadlessConsole h;
   ProgramState state{h.console};
-  ExerciseStudent student(h, [](int question, int code) {
-    switch (question) {
-      case 1:
-        return Answer{key_for(code)};
-      case 2:
-        return Answer{kWrongKey};
-      case 3:
-        return Answer{};
-      default:
-        return Answer{key::kEsc, true};
-    }
-  });
+  ExerciseStudent student(h, scored(1, 1, 1));
   CW_EXERCIS(state, 1);
   std::vector<std::string> heard;
   for (const std::string& said : h.display.announcements()) {

@@ -133,18 +133,7 @@ TEST_F(ExerciseFixture, FeedbackWords) {
            "                                                          ",
        }},
   };
-  ExerciseStudent student(h, [](int question, int code) {
-    switch (question) {
-      case 1:
-        return Answer{key_for(code)};
-      case 2:
-        return Answer{kWrongKey};
-      case 3:
-        return Answer{};
-      default:
-        return Answer{key::kEsc, true};
-    }
-  });
+  ExerciseStudent student(h, scored(1, 1, 1));
   student.watch_feedback = true;
   const std::vector<std::string> blank(8, std::string(58, ' '));
   run(state, 1);

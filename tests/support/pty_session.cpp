@@ -12,8 +12,10 @@
 #include <unistd.h>
 #include <vterm.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <filesystem>
 #include <stdexcept>
 #include <thread>
 
@@ -88,6 +90,19 @@ std::unique_ptr<PtySession> PtySession::spawn(const Options& options) {
   winsize size{};
   size.ws_row = static_cast<unsigned short>(options.rows);
   size.ws_col = static_cast<unsigned short>(options.columns);
+  // The program keeps the student's progress under XDG_DATA_HOME: unless a test names where,
+  // each session gets a folder of its own, so that no test writes into the real home or reads
+  // what another left.
+  const bool data_home_given = std::any_of(
+      options.environment.begin(), options.environment.end(),
+      [](const auto& entry) { return entry.first == "XDG_DATA_HOME" || entry.first == "HOME"; });
+  if (!data_home_given) {
+    std::string folder = (std::filesystem::temp_directory_path() / "tavorin-pty-XXXXXX").string();
+    if (::mkdtemp(folder.data()) == nullptr) {
+      throw std::runtime_error("mkdtemp failed");
+    }
+    session->data_home_ = folder;
+  }
   int master = -1;
   const pid_t pid = forkpty(&master, nullptr, nullptr, &size);
   if (pid < 0) {
@@ -97,6 +112,9 @@ std::unique_ptr<PtySession> PtySession::spawn(const Options& options) {
     ::setenv("TERM", options.term.c_str(), 1);
     ::unsetenv("TMUX");
     ::unsetenv("COLORTERM");
+    if (!session->data_home_.empty()) {
+      ::setenv("XDG_DATA_HOME", session->data_home_.c_str(), 1);
+    }
     for (const auto& [name, value] : options.environment) {
       ::setenv(name.c_str(), value.c_str(), 1);
     }
@@ -122,6 +140,10 @@ PtySession::~PtySession() {
   }
   if (master_ >= 0) {
     ::close(master_);
+  }
+  if (!data_home_.empty()) {
+    std::error_code ignored;
+    std::filesystem::remove_all(data_home_, ignored);
   }
 }
 

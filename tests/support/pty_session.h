@@ -130,6 +130,8 @@ class PtySession {
 
   pid_t pid_ = -1;
   int master_ = -1;
+  // The session's own XDG_DATA_HOME, removed with it; empty when the test named its own.
+  std::string data_home_;
   std::optional<int> exit_status_;
   std::string output_;
   std::optional<std::string> query_answer_;

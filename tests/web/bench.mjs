@@ -33,10 +33,13 @@ async function idle(page, seconds) {
     const { metrics: list } = await session.send('Performance.getMetrics');
     return Object.fromEntries(list.map((m) => [m.name, m.value]));
   };
-  const audio = () => page.evaluate(() => {
-    const { context } = window.tavorinPage.audio;
-    return context === null ? null : { state: context.state, frames: context.currentTime * context.sampleRate };
-  });
+  const audio = () =>
+    page.evaluate(() => {
+      const { context } = window.tavorinPage.audio;
+      return context === null
+        ? null
+        : { state: context.state, frames: context.currentTime * context.sampleRate };
+    });
   const paintsBefore = await page.evaluate(() => window.tavorinPage.paints);
   const audioBefore = await audio();
   const before = await metrics();
@@ -50,7 +53,8 @@ async function idle(page, seconds) {
     scriptMsPerSecond: ((after.ScriptDuration - before.ScriptDuration) * 1000) / seconds,
     paintsPerSecond: paints / seconds,
     audioState: audioAfter === null ? 'none' : audioAfter.state,
-    audioFramesPerSecond: audioAfter === null ? 0 : (audioAfter.frames - audioBefore.frames) / seconds,
+    audioFramesPerSecond:
+      audioAfter === null ? 0 : (audioAfter.frames - audioBefore.frames) / seconds,
   };
 }
 
@@ -77,11 +81,17 @@ async function barMoves(page, count, reader) {
     const painted = await page.evaluate(() => window.benchBar.painted.length);
     await page.keyboard.press('ArrowRight');
     await page.waitForFunction((n) => window.benchBar.painted.length > n, { polling: 1 }, painted);
-    latencies.push(await page.evaluate(() => window.benchBar.painted.at(-1) - window.benchBar.down.at(-1)));
+    latencies.push(
+      await page.evaluate(() => window.benchBar.painted.at(-1) - window.benchBar.down.at(-1)),
+    );
   }
   latencies.sort((a, b) => a - b);
   const work = await page.evaluate(() => window.tavorinPage.reader.workMs);
-  return { median: latencies[Math.floor(count / 2)], worst: latencies[count - 1], readerMs: work / count };
+  return {
+    median: latencies[Math.floor(count / 2)],
+    worst: latencies[count - 1],
+    readerMs: work / count,
+  };
 }
 
 const kb = (bytes) => `${(bytes / 1024).toFixed(1)} KiB`;
@@ -101,8 +111,10 @@ try {
     await page.close();
   }
   loads.sort((a, b) => a - b);
-  console.log(`load to tone dialog: median ${ms(loads[Math.floor(kLoads / 2)])}, ` +
-    `best ${ms(loads[0])}, worst ${ms(loads[kLoads - 1])} over ${kLoads} loads (goal: under 500 ms)`);
+  console.log(
+    `load to tone dialog: median ${ms(loads[Math.floor(kLoads / 2)])}, ` +
+      `best ${ms(loads[0])}, worst ${ms(loads[kLoads - 1])} over ${kLoads} loads (goal: under 500 ms)`,
+  );
 
   const page = await openSite(browser, server.url);
   await waitForText(page, 'Configuraçäo!');
@@ -115,21 +127,25 @@ try {
   await waitForText(page, 'Letras:  A E I O U T M');
   await new Promise((resolve) => setTimeout(resolve, 500));
   const menu = await idle(page, kIdleSeconds);
-  const show = (name, figures) => console.log(
-    `${name}: ${ms(figures.taskMsPerSecond)} of task and ${ms(figures.scriptMsPerSecond)} of ` +
-    `script a second, ${figures.paintsPerSecond.toFixed(1)} paints a second; audio context ` +
-    `${figures.audioState}, its clock moving ${figures.audioFramesPerSecond.toFixed(0)} frames a ` +
-    'second (goal: suspended, 0)');
+  const show = (name, figures) =>
+    console.log(
+      `${name}: ${ms(figures.taskMsPerSecond)} of task and ${ms(figures.scriptMsPerSecond)} of ` +
+        `script a second, ${figures.paintsPerSecond.toFixed(1)} paints a second; audio context ` +
+        `${figures.audioState}, its clock moving ${figures.audioFramesPerSecond.toFixed(0)} frames a ` +
+        'second (goal: suspended, 0)',
+    );
   show('idle in the main menu', menu);
   show('idle in the tone dialog (blinking cursor)', dialog);
 
   const kMoves = 45;
   const without = await barMoves(page, kMoves, false);
   const withReader = await barMoves(page, kMoves, true);
-  console.log(`a key moving the bar, key to paint: median ${ms(withReader.median)}, worst ` +
-    `${ms(withReader.worst)} with the screen-reader text and live region (of it ` +
-    `${ms(withReader.readerMs)} a key in screen_reader.js); median ${ms(without.median)}, worst ` +
-    `${ms(without.worst)} without (goal: within a frame, 16.7 ms, either way)`);
+  console.log(
+    `a key moving the bar, key to paint: median ${ms(withReader.median)}, worst ` +
+      `${ms(withReader.worst)} with the screen-reader text and live region (of it ` +
+      `${ms(withReader.readerMs)} a key in screen_reader.js); median ${ms(without.median)}, worst ` +
+      `${ms(without.worst)} without (goal: within a frame, 16.7 ms, either way)`,
+  );
 } finally {
   await browser.close();
   server.close();

@@ -54,12 +54,16 @@ export async function serve(root = kSite, { cacheControl = 'no-store' } = {}) {
 export async function launch({ autoplay = 'no-user-gesture-required' } = {}) {
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'tavorin-chromium-'));
   const args = [
-    '--disable-gpu', '--no-first-run', '--disable-background-networking',
-    '--disable-component-update', '--disable-sync', `--user-data-dir=${profile}`,
+    '--disable-gpu',
+    '--no-first-run',
+    '--disable-background-networking',
+    '--disable-component-update',
+    '--disable-sync',
+    `--user-data-dir=${profile}`,
     `--autoplay-policy=${autoplay}`,
   ];
   if (process.getuid && process.getuid() === 0) {
-    args.push('--no-sandbox');  // chromium's sandbox refuses to run as root
+    args.push('--no-sandbox'); // chromium's sandbox refuses to run as root
   }
   const browser = await puppeteer.launch({
     executablePath: process.env.CHROMIUM || '/usr/bin/chromium',
@@ -84,11 +88,15 @@ function cp850Table() {
   try {
     table = JSON.parse(fs.readFileSync(kCodePageFile, 'utf8')).toUnicode;
   } catch (error) {
-    throw new Error(`${error.message}: the native build writes it ` +
-      '(cmake --build --preset dev --target code_page_850, as make test-web does)');
+    throw new Error(
+      `${error.message}: the native build writes it ` +
+        '(cmake --build --preset dev --target code_page_850, as make test-web does)',
+    );
   }
   if (!Array.isArray(table) || table.length !== 256) {
-    throw new Error(`${kCodePageFile}: code page 850 has 256 entries, not ${table && table.length}`);
+    throw new Error(
+      `${kCodePageFile}: code page 850 has 256 entries, not ${table && table.length}`,
+    );
   }
   return table;
 }
@@ -139,9 +147,13 @@ export async function readScreen(page) {
 export async function waitForText(page, text, timeout = 10000) {
   try {
     await page.waitForFunction(
-      (needle) => window.tavorinPage.paints > 0 && !window.tavorinPage.readScreen().showingPicture &&
+      (needle) =>
+        window.tavorinPage.paints > 0 &&
+        !window.tavorinPage.readScreen().showingPicture &&
         window.screenRows().some((row) => row.includes(needle)),
-      { timeout, polling: 10 }, text);
+      { timeout, polling: 10 },
+      text,
+    );
   } catch (error) {
     const rows = await screenRows(page).catch(() => []);
     throw new Error(`"${text}" never appeared; the screen:\n${rows.join('\n')}`);

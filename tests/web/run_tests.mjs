@@ -9,7 +9,14 @@ import os from 'node:os';
 import path from 'node:path';
 
 import {
-  kRoot, kSite, launch, openSite, readScreen, screenRows, serve, waitForText,
+  kRoot,
+  kSite,
+  launch,
+  openSite,
+  readScreen,
+  screenRows,
+  serve,
+  waitForText,
 } from './harness.mjs';
 
 const kRenderScreen = path.join(kRoot, 'build/dev/tools/render_screen');
@@ -27,10 +34,15 @@ function nativeRun(script, name) {
   const png = path.join(kScratch, `${name}.png`);
   const tones = path.join(kScratch, `${name}.tones`);
   execFileSync(kRenderScreen, ['--keys', script, '--tones', tones, png], { cwd: kSite });
-  const list = fs.readFileSync(tones, 'utf8').trim().split('\n').filter(Boolean).map((line) => {
-    const [startTick, ticks, pitch] = line.split(' ').map(Number);
-    return { startTick, ticks, pitch };
-  });
+  const list = fs
+    .readFileSync(tones, 'utf8')
+    .trim()
+    .split('\n')
+    .filter(Boolean)
+    .map((line) => {
+      const [startTick, ticks, pitch] = line.split(' ').map(Number);
+      return { startTick, ticks, pitch };
+    });
   return { png, tones: list };
 }
 
@@ -38,8 +50,13 @@ function nativeRun(script, name) {
 async function canvasDiffersFrom(page, png) {
   const encoded = fs.readFileSync(png).toString('base64');
   return page.evaluate(async (base64) => {
-    const blob = new Blob([Uint8Array.from(atob(base64), (c) => c.charCodeAt(0))], { type: 'image/png' });
-    const bitmap = await createImageBitmap(blob, { colorSpaceConversion: 'none', premultiplyAlpha: 'none' });
+    const blob = new Blob([Uint8Array.from(atob(base64), (c) => c.charCodeAt(0))], {
+      type: 'image/png',
+    });
+    const bitmap = await createImageBitmap(blob, {
+      colorSpaceConversion: 'none',
+      premultiplyAlpha: 'none',
+    });
     const scratch = new OffscreenCanvas(bitmap.width, bitmap.height);
     const context = scratch.getContext('2d');
     context.drawImage(bitmap, 0, 0);
@@ -67,8 +84,11 @@ async function canvasDiffersFrom(page, png) {
 }
 
 async function waitForPicture(page, shown) {
-  await page.waitForFunction((want) => window.tavorinPage.readScreen().showingPicture === want,
-    { timeout: 10000, polling: 10 }, shown);
+  await page.waitForFunction(
+    (want) => window.tavorinPage.readScreen().showingPicture === want,
+    { timeout: 10000, polling: 10 },
+    shown,
+  );
 }
 
 async function toneLog(page) {
@@ -78,32 +98,54 @@ async function toneLog(page) {
 // Waits until the page has scheduled `count` tones and the last has played, or the context
 // rests after it (its clock then stands still just short of a closing silence's end).
 async function waitForTones(page, count, timeout = 30000) {
-  await page.waitForFunction((n) => {
-    const audio = window.tavorinPage.audio;
-    return audio.log.length >= n &&
-      (audio.position() >= audio.log[n - 1].end || audio.context.state === 'suspended');
-  }, { timeout, polling: 50 }, count);
+  await page.waitForFunction(
+    (n) => {
+      const audio = window.tavorinPage.audio;
+      return (
+        audio.log.length >= n &&
+        (audio.position() >= audio.log[n - 1].end || audio.context.state === 'suspended')
+      );
+    },
+    { timeout, polling: 50 },
+    count,
+  );
 }
 
 // The web page's tones against the native run's: the same tones in the same order, each on
 // the tick grid of the audio clock in exact frames, placed ahead of the clock, and spaced as
 // the native program spaced them wherever its calls followed each other directly.
 function checkTones(played, native) {
-  assert.deepEqual(played.map((t) => [t.pitch, t.ticks]), native.map((t) => [t.pitch, t.ticks]),
-    'pitch and length of every tone, in order');
+  assert.deepEqual(
+    played.map((t) => [t.pitch, t.ticks]),
+    native.map((t) => [t.pitch, t.ticks]),
+    'pitch and length of every tone, in order',
+  );
   for (const [i, tone] of played.entries()) {
-    assert.equal(tone.start, tickBoundary(tone.startTick, tone.rate), `tone ${i} starts on its tick`);
-    assert.equal(tone.end, tickBoundary(tone.startTick + tone.ticks, tone.rate), `tone ${i} ends on its tick`);
+    assert.equal(
+      tone.start,
+      tickBoundary(tone.startTick, tone.rate),
+      `tone ${i} starts on its tick`,
+    );
+    assert.equal(
+      tone.end,
+      tickBoundary(tone.startTick + tone.ticks, tone.rate),
+      `tone ${i} ends on its tick`,
+    );
     assert.ok(tone.start >= tone.scheduledAt, `tone ${i} was placed ahead of the audio clock`);
     assert.equal(tone.audible, tone.pitch >= 20, `tone ${i} sounds unless below 20 Hz`);
     if (i > 0) {
       const nativeGap = native[i].startTick - native[i - 1].startTick;
       if (nativeGap === native[i - 1].ticks + 1) {
-        assert.equal(tone.startTick - played[i - 1].startTick, nativeGap,
-          `tone ${i} follows tone ${i - 1} after one tick of alignment silence`);
+        assert.equal(
+          tone.startTick - played[i - 1].startTick,
+          nativeGap,
+          `tone ${i} follows tone ${i - 1} after one tick of alignment silence`,
+        );
       } else {
-        assert.ok(tone.startTick - played[i - 1].startTick >= played[i - 1].ticks + 1,
-          `tone ${i} starts after tone ${i - 1}`);
+        assert.ok(
+          tone.startTick - played[i - 1].startTick >= played[i - 1].ticks + 1,
+          `tone ${i} starts after tone ${i - 1}`,
+        );
       }
     }
   }
@@ -111,8 +153,8 @@ function checkTones(played, native) {
 
 async function startToMainMenu(page) {
   await waitForText(page, 'Configuraçäo!');
-  await page.keyboard.type('1500');  // the fourth digit leaves the field
-  await waitForPicture(page, true);  // the splash picture, until a key
+  await page.keyboard.type('1500'); // the fourth digit leaves the field
+  await waitForPicture(page, true); // the splash picture, until a key
   await page.keyboard.press('Enter');
   await waitForText(page, 'Qual velocidade desejada');
   await page.keyboard.type('08');
@@ -138,9 +180,11 @@ async function messageRow(page) {
   return (await screenRows(page))[23];
 }
 
+// The row of the page's own controls above the screen (#bar in index.html), in CSS pixels.
+const kBar = 28;
 // The tests' window: the canvas at 720x540, as the native renderer draws the screens compared.
 const kWidth = 750;
-const kHeight = 560;
+const kHeight = 560 + kBar;
 
 const tests = [];
 const test = (name, body, options = {}) => tests.push({ name, body, options });
@@ -193,15 +237,25 @@ test('named keys move the light bar; Esc and Sim end the program after the wipe'
   for (const [key, message] of steps) {
     await page.keyboard.press(key);
     await waitForText(page, message);
-    assert.match(await messageRow(page), new RegExp(message.replace(/[.*+?^${}()|[\]\\]/g, '\\$&')), key);
+    assert.match(
+      await messageRow(page),
+      new RegExp(message.replace(/[.*+?^${}()|[\]\\]/g, '\\$&')),
+      key,
+    );
   }
   await page.keyboard.press('Escape');
   await waitForText(page, 'Deseja realmente terminar o TAVORIN?');
   await page.keyboard.type('s');
   await page.waitForFunction(() => window.tavorinPage.ended, { timeout: 10000, polling: 10 });
   const rows = await screenRows(page);
-  assert.ok(rows.every((row) => row.trim() === ''), 'the screen is left blank');
-  const message = await page.$eval('#message', (element) => [element.className, element.textContent]);
+  assert.ok(
+    rows.every((row) => row.trim() === ''),
+    'the screen is left blank',
+  );
+  const message = await page.$eval('#message', (element) => [
+    element.className,
+    element.textContent,
+  ]);
   assert.equal(message[0], 'shown');
   assert.match(message[1], /terminou/);
 });
@@ -213,11 +267,15 @@ test("a lesson's training sends its characters on the audio clock's tick grid", 
   await trainLessonTwo(page);
   await waitForTones(page, native.tones.length);
   const played = await toneLog(page);
-  assert.ok(played.every((tone) => tone.pitch === 1500 || tone.pitch < 20), 'the chosen pitch');
+  assert.ok(
+    played.every((tone) => tone.pitch === 1500 || tone.pitch < 20),
+    'the chosen pitch',
+  );
   checkTones(played, native.tones);
 });
 
-test('the context rests while a menu waits, and the next tone starts whole after the lead',
+test(
+  'the context rests while a menu waits, and the next tone starts whole after the lead',
   async (page) => {
     const native = nativeRun('1500<Enter>082<Enter>1<Enter>', 'lesson2_rest');
     const count = native.tones.length;
@@ -226,13 +284,17 @@ test('the context rests while a menu waits, and the next tone starts whole after
     await trainLessonTwo(page);
     await waitForTones(page, count);
     // Back in the lesson's menu, waiting for a key: suspended once the last tone was heard.
-    await page.waitForFunction(() => window.tavorinPage.audio.context.state === 'suspended',
-      { timeout: 5000, polling: 10 });
+    await page.waitForFunction(() => window.tavorinPage.audio.context.state === 'suspended', {
+      timeout: 5000,
+      polling: 10,
+    });
     const rested = await page.evaluate(() => window.tavorinPage.audio.position());
     const first = await toneLog(page);
     const lastAudible = first.filter((tone) => tone.audible).pop();
-    assert.ok(rested >= lastAudible.end + 0.1 * lastAudible.rate,
-      `suspended at frame ${rested}, the last tone ended at ${lastAudible.end}`);
+    assert.ok(
+      rested >= lastAudible.end + 0.1 * lastAudible.rate,
+      `suspended at frame ${rested}, the last tone ended at ${lastAudible.end}`,
+    );
     assert.equal(await page.evaluate(() => window.tavorinPage.audio.runningRate()), 0);
 
     await trainLessonTwo(page);
@@ -243,13 +305,17 @@ test('the context rests while a menu waits, and the next tone starts whole after
     const woke = await page.evaluate(() => window.resumedAt.at(-1));
     const tone = again[0];
     const lead = Math.ceil(0.25 * tone.rate);
-    const tick = tickBoundary(tone.startTick + 1, tone.rate) - tickBoundary(tone.startTick, tone.rate);
+    const tick =
+      tickBoundary(tone.startTick + 1, tone.rate) - tickBoundary(tone.startTick, tone.rate);
     assert.equal(tone.audible, true);
     assert.ok(woke >= rested, 'the clock stood still while the context rested');
     assert.ok(tone.start >= woke + lead, `the first tone at ${tone.start}, woken at ${woke}`);
-    assert.ok(tone.start < tone.scheduledAt + lead + tick,
-      `the first tone at ${tone.start}, scheduled at ${tone.scheduledAt}`);
-  }, {
+    assert.ok(
+      tone.start < tone.scheduledAt + lead + tick,
+      `the first tone at ${tone.start}, scheduled at ${tone.scheduledAt}`,
+    );
+  },
+  {
     // Notes the context's frame each time it has resumed from a suspension.
     before: () => {
       window.resumedAt = [];
@@ -261,40 +327,57 @@ test('the context rests while a menu waits, and the next tone starts whole after
         });
       };
     },
-  });
-
-test('a context that does not wake leaves the tones silent, at their pace', async (page) => {
-  const native = nativeRun('1500<Enter>082<Enter>1<Enter>', 'lesson2_refused');
-  const ticks = native.tones.reduce((sum, tone) => sum + tone.ticks + 1, -1);
-  await startToMainMenu(page);
-  await openLessonTwo(page);
-  await page.waitForFunction(() => window.tavorinPage.audio.context.state === 'suspended',
-    { timeout: 5000, polling: 10 });
-  await page.evaluate(() => { window.refuseResume = true; });
-  const scheduled = (await toneLog(page)).length;
-  await page.keyboard.press('Enter');
-  await waitForText(page, 'Quantas vezes deseja que se repita?');
-  await page.keyboard.type('1');
-  const started = Date.now();
-  await page.keyboard.press('Enter');
-  await waitForText(page, 'Pressione a tecla ESC para terminar o TREINAMENTO!!!');
-  // The training's first tone woke the sink; back in the lesson's menu it rests again.
-  await page.waitForFunction(() => !window.tavorinPage.audio.resting, { timeout: 5000, polling: 10 });
-  await page.waitForFunction(() => window.tavorinPage.audio.resting, { timeout: 30000, polling: 20 });
-  const elapsed = Date.now() - started;
-  assert.equal((await toneLog(page)).length, scheduled, 'nothing was scheduled');
-  assert.equal(await page.evaluate(() => window.tavorinPage.audio.context.state), 'suspended');
-  assert.ok(elapsed >= (ticks * 65536 * 1000) / 1193182,
-    `the training took ${elapsed} ms, its ${ticks} ticks of tones and alignment silence more`);
-}, {
-  // A resume that never comes, once asked for: a browser that wants a gesture again.
-  before: () => {
-    const resume = AudioContext.prototype.resume;
-    AudioContext.prototype.resume = function () {
-      return window.refuseResume ? new Promise(() => {}) : resume.call(this);
-    };
   },
-});
+);
+
+test(
+  'a context that does not wake leaves the tones silent, at their pace',
+  async (page) => {
+    const native = nativeRun('1500<Enter>082<Enter>1<Enter>', 'lesson2_refused');
+    const ticks = native.tones.reduce((sum, tone) => sum + tone.ticks + 1, -1);
+    await startToMainMenu(page);
+    await openLessonTwo(page);
+    await page.waitForFunction(() => window.tavorinPage.audio.context.state === 'suspended', {
+      timeout: 5000,
+      polling: 10,
+    });
+    await page.evaluate(() => {
+      window.refuseResume = true;
+    });
+    const scheduled = (await toneLog(page)).length;
+    await page.keyboard.press('Enter');
+    await waitForText(page, 'Quantas vezes deseja que se repita?');
+    await page.keyboard.type('1');
+    const started = Date.now();
+    await page.keyboard.press('Enter');
+    await waitForText(page, 'Pressione a tecla ESC para terminar o TREINAMENTO!!!');
+    // The training's first tone woke the sink; back in the lesson's menu it rests again.
+    await page.waitForFunction(() => !window.tavorinPage.audio.resting, {
+      timeout: 5000,
+      polling: 10,
+    });
+    await page.waitForFunction(() => window.tavorinPage.audio.resting, {
+      timeout: 30000,
+      polling: 20,
+    });
+    const elapsed = Date.now() - started;
+    assert.equal((await toneLog(page)).length, scheduled, 'nothing was scheduled');
+    assert.equal(await page.evaluate(() => window.tavorinPage.audio.context.state), 'suspended');
+    assert.ok(
+      elapsed >= (ticks * 65536 * 1000) / 1193182,
+      `the training took ${elapsed} ms, its ${ticks} ticks of tones and alignment silence more`,
+    );
+  },
+  {
+    // A resume that never comes, once asked for: a browser that wants a gesture again.
+    before: () => {
+      const resume = AudioContext.prototype.resume;
+      AudioContext.prototype.resume = function () {
+        return window.refuseResume ? new Promise(() => {}) : resume.call(this);
+      };
+    },
+  },
+);
 
 test('typed accented letters reach a field, also from an input method, and are sent', async (page) => {
   // The native script's keys are all typed ahead: the first after the choice is swallowed, as a
@@ -307,14 +390,15 @@ test('typed accented letters reach a field, also from an input method, and are s
   await waitForText(page, 'Digitação tipo 1');
   await page.keyboard.press('Enter');
   await waitForText(page, 'Digite o texto p/ ser transmitido');
-  await page.keyboard.type('ç');  // no key of a US layout: comes as text, as from a phone
+  await page.keyboard.type('ç'); // no key of a US layout: comes as text, as from a phone
   // A dead key and its letter, as an input method composes them.
   await page.evaluate(() => {
     const input = document.getElementById('input');
     input.dispatchEvent(new CompositionEvent('compositionstart', { data: '' }));
     input.dispatchEvent(new CompositionEvent('compositionend', { data: 'é' }));
   });
-  await page.waitForFunction(() => window.screenRows()[12].includes('çé'), { timeout: 5000, polling: 10 })
+  await page
+    .waitForFunction(() => window.screenRows()[12].includes('çé'), { timeout: 5000, polling: 10 })
     .catch(async () => assert.fail(`the field shows: ${(await screenRows(page))[12]}`));
   await page.keyboard.press('Enter');
   const native = nativeRun(script, 'text_practice');
@@ -323,23 +407,41 @@ test('typed accented letters reach a field, also from an input method, and are s
 });
 
 // The first lesson's letters, as a radio amateur keys them.
-const kLessonOneMorse = { '.-': 'a', '.': 'e', '..': 'i', '---': 'o', '..-': 'u', '-': 't', '--': 'm' };
+const kLessonOneMorse = {
+  '.-': 'a',
+  '.': 'e',
+  '..': 'i',
+  '---': 'o',
+  '..-': 'u',
+  '-': 't',
+  '--': 'm',
+};
 
 // Waits for the exercise's next character, from entry `from` of the tone log on: sounded and
 // followed by its character gap. Gives it as dots and dashes, and where the log then ends.
 async function nextCharacter(page, from) {
-  await page.waitForFunction((start) => {
-    const log = window.tavorinPage.audio.log.slice(start);
-    const last = log[log.length - 1];
-    return log.some((tone) => tone.audible) && !last.audible && last.ticks >= 10;
-  }, { timeout: 10000, polling: 20 }, from);
+  await page.waitForFunction(
+    (start) => {
+      const log = window.tavorinPage.audio.log.slice(start);
+      const last = log[log.length - 1];
+      return log.some((tone) => tone.audible) && !last.audible && last.ticks >= 10;
+    },
+    { timeout: 10000, polling: 20 },
+    from,
+  );
   const log = await toneLog(page);
   // At 08 a dot is one tick and a dash seven.
-  const pattern = log.slice(from).filter((tone) => tone.audible).map((tone) => (tone.ticks <= 2 ? '.' : '-')).join('');
+  const pattern = log
+    .slice(from)
+    .filter((tone) => tone.audible)
+    .map((tone) => (tone.ticks <= 2 ? '.' : '-'))
+    .join('');
   return { pattern, end: log.length };
 }
 
-test('an exercise is answered by ear: one right, one wrong, then stopped', async (page) => {
+// From the start to lesson 1's exercise, asking its first question: the length of the tone log
+// before that question's character, for nextCharacter.
+async function startLessonOneExercise(page) {
   await startToMainMenu(page);
   await page.keyboard.press('Enter');
   await waitForText(page, '1º Aula');
@@ -347,6 +449,11 @@ test('an exercise is answered by ear: one right, one wrong, then stopped', async
   const from = (await toneLog(page)).length;
   await page.keyboard.press('Enter');
   await waitForText(page, 'Que letra é esta ?');
+  return from;
+}
+
+test('an exercise is answered by ear: one right, one wrong, then stopped', async (page) => {
+  const from = await startLessonOneExercise(page);
   const first = await nextCharacter(page, from);
   assert.ok(first.pattern in kLessonOneMorse, `"${first.pattern}" is a letter of the lesson`);
   await page.keyboard.type(kLessonOneMorse[first.pattern]);
@@ -366,11 +473,23 @@ test('an exercise is answered by ear: one right, one wrong, then stopped', async
 // Each case: keys pressed on the page from a starting screen, and the native script of the same
 // keys; the screens they lead to must be drawn alike.
 const kKeyCases = [
-  { from: 'tone dialog', keys: ['End', 'Backspace', 'Backspace', '7'], script: '<End><Backspace><Backspace>7' },
-  { from: 'tone dialog', keys: ['Home', 'Delete', 'ArrowRight', '5', 'ArrowLeft'], script: '<Home><Delete><Right>5<Left>' },
+  {
+    from: 'tone dialog',
+    keys: ['End', 'Backspace', 'Backspace', '7'],
+    script: '<End><Backspace><Backspace>7',
+  },
+  {
+    from: 'tone dialog',
+    keys: ['Home', 'Delete', 'ArrowRight', '5', 'ArrowLeft'],
+    script: '<Home><Delete><Right>5<Left>',
+  },
   { from: 'main menu', keys: ['PageDown'], script: '1500<Enter>08<PgDn>' },
   { from: 'main menu', keys: ['ArrowRight', 'PageUp'], script: '1500<Enter>08<Right><PgUp>' },
-  { from: 'main menu', keys: ['Tab', 'ArrowDown', 'Enter'], script: '1500<Enter>08<Tab><Down><Enter>' },
+  {
+    from: 'main menu',
+    keys: ['Tab', 'ArrowDown', 'Enter'],
+    script: '1500<Enter>08<Tab><Down><Enter>',
+  },
   // Ctrl-C is the PgDn code, as on the PC: it does not end the program.
   { from: 'main menu', keys: ['Control+c'], script: '1500<Enter>08<PgDn>' },
 ];
@@ -403,7 +522,11 @@ test('editing and choosing keys act on the page as in the native program', async
       await new Promise((resolve) => setTimeout(resolve, 25));
       matched = await canvasDiffersFrom(page, native.png);
     }
-    assert.equal(matched, null, `${from}, ${keys.join(' ')}: ${(await screenRows(page)).join('\n')}`);
+    assert.equal(
+      matched,
+      null,
+      `${from}, ${keys.join(' ')}: ${(await screenRows(page)).join('\n')}`,
+    );
   }
 });
 
@@ -417,16 +540,23 @@ test('an Esc after a long paste is answered within a second', async (page) => {
     tavorin.pushText('t');
     tavorin.pushKey('Enter');
     const input = document.getElementById('input');
-    input.dispatchEvent(new InputEvent('input', { inputType: 'insertFromPaste', data: 'e'.repeat(2398) }));
+    input.dispatchEvent(
+      new InputEvent('input', { inputType: 'insertFromPaste', data: 'e'.repeat(2398) }),
+    );
   });
   await waitForText(page, 'Digite o texto p/ ser transmitido');
   await waitForText(page, 'e'.repeat(10));
   await page.keyboard.press('Escape');
-  await page.waitForFunction(() => {
-    const rows = window.screenRows();
-    return rows.some((row) => row.includes('Letras:  A E I O U T M')) &&
-      !rows.some((row) => row.includes('Digite o texto p/ ser transmitido'));
-  }, { timeout: 1000, polling: 10 });
+  await page.waitForFunction(
+    () => {
+      const rows = window.screenRows();
+      return (
+        rows.some((row) => row.includes('Letras:  A E I O U T M')) &&
+        !rows.some((row) => row.includes('Digite o texto p/ ser transmitido'))
+      );
+    },
+    { timeout: 1000, polling: 10 },
+  );
 });
 
 // The program's table of named keys (web_keys.cpp) decides which keys' browser actions the
@@ -436,8 +566,24 @@ test('an Esc after a long paste is answered within a second', async (page) => {
 test("the page keeps from the browser the keys the program's table names", async (page) => {
   await waitForText(page, 'Configuraçäo!');
   const prevented = await page.evaluate(() => {
-    const names = ['F1', 'F5', 'F10', 'Tab', 'Enter', 'Escape', 'ArrowUp', 'PageDown', 'Home',
-      'Backspace', 'F11', 'F12', 'Insert', 'Delete', 'Shift', 'CapsLock'];
+    const names = [
+      'F1',
+      'F5',
+      'F10',
+      'Tab',
+      'Enter',
+      'Escape',
+      'ArrowUp',
+      'PageDown',
+      'Home',
+      'Backspace',
+      'F11',
+      'F12',
+      'Insert',
+      'Delete',
+      'Shift',
+      'CapsLock',
+    ];
     const result = {};
     for (const key of names) {
       const event = new KeyboardEvent('keydown', { key, altKey: true, cancelable: true });
@@ -447,80 +593,132 @@ test("the page keeps from the browser the keys the program's table names", async
     return result;
   });
   assert.deepEqual(prevented, {
-    F1: true, F5: true, F10: true, Tab: true, Enter: true, Escape: true, ArrowUp: true,
-    PageDown: true, Home: true, Backspace: true,
-    F11: false, F12: false, Insert: false, Delete: false, Shift: false, CapsLock: false,
+    F1: true,
+    F5: true,
+    F10: true,
+    Tab: true,
+    Enter: true,
+    Escape: true,
+    ArrowUp: true,
+    PageDown: true,
+    Home: true,
+    Backspace: true,
+    F11: false,
+    F12: false,
+    Insert: false,
+    Delete: false,
+    Shift: false,
+    CapsLock: false,
   });
   assert.match((await screenRows(page))[12], /Qual a tonalidade desejada: 1000/);
 });
 
-// Each case: the page's size in CSS pixels, its device pixel ratio, and the canvas in device
-// pixels: whole multiples of 720x540 where they fill 90 % of the largest 4:3 area, else all of it.
+// Each case: the page's size in CSS pixels (the screen's area and the bar above it), its device
+// pixel ratio, and the canvas in device pixels: whole multiples of 720x540 where they fill 90 % of the largest 4:3 area, else all of it.
 const kCanvasSizes = [
-  { width: 750, height: 560, ratio: 1, canvas: [720, 540] },
-  { width: 800, height: 600, ratio: 1, canvas: [800, 600] },
-  { width: 1500, height: 1100, ratio: 1, canvas: [1440, 1080] },
-  { width: 1400, height: 1000, ratio: 1, canvas: [1333, 1000] },
-  { width: 640, height: 400, ratio: 1, canvas: [533, 400] },
-  { width: 800, height: 600, ratio: 2, canvas: [1600, 1200] },
-  { width: 844, height: 390, ratio: 3, canvas: [1560, 1170] },
+  { width: 750, height: 560 + kBar, ratio: 1, canvas: [720, 540] },
+  { width: 800, height: 600 + kBar, ratio: 1, canvas: [800, 600] },
+  { width: 1500, height: 1100 + kBar, ratio: 1, canvas: [1440, 1080] },
+  { width: 1400, height: 1000 + kBar, ratio: 1, canvas: [1333, 1000] },
+  { width: 640, height: 400 + kBar, ratio: 1, canvas: [533, 400] },
+  { width: 800, height: 600 + kBar, ratio: 2, canvas: [1600, 1200] },
+  { width: 844, height: 390 + kBar, ratio: 3, canvas: [1560, 1170] },
 ];
 
 test('the canvas takes whole multiples of the picture, or all of its area', async (page) => {
   await waitForText(page, 'Configuraçäo!');
   for (const { width, height, ratio, canvas } of kCanvasSizes) {
     await page.setViewport({ width, height, deviceScaleFactor: ratio });
-    const shown = await page.waitForFunction((want) => {
-      const element = document.getElementById('canvas');
-      return element.width === want[0] && element.height === want[1] &&
-        element.getBoundingClientRect().width * window.devicePixelRatio === want[0];
-    }, { timeout: 5000, polling: 20 }, canvas).then(() => true, () => false);
-    const got = await page.$eval('#canvas', (element) => [element.width, element.height, element.style.width]);
-    assert.ok(shown, `${width}x${height} at ${ratio}: canvas ${got.join(' ')}, want ${canvas.join('x')}`);
+    const shown = await page
+      .waitForFunction(
+        (want) => {
+          const element = document.getElementById('canvas');
+          return (
+            element.width === want[0] &&
+            element.height === want[1] &&
+            element.getBoundingClientRect().width * window.devicePixelRatio === want[0]
+          );
+        },
+        { timeout: 5000, polling: 20 },
+        canvas,
+      )
+      .then(
+        () => true,
+        () => false,
+      );
+    const got = await page.$eval('#canvas', (element) => [
+      element.width,
+      element.height,
+      element.style.width,
+    ]);
+    assert.ok(
+      shown,
+      `${width}x${height} at ${ratio}: canvas ${got.join(' ')}, want ${canvas.join('x')}`,
+    );
   }
   await page.setViewport({ width: kWidth, height: kHeight, deviceScaleFactor: 1 });
 });
 
-test('without audio the program runs and says so on the start lines', async (page) => {
-  await waitForText(page, 'Sem som: este navegador não toca áudio.');
-  assert.equal((await screenRows(page))[7].slice(10, 50).trim(), 'Sem som: este navegador não toca áudio.');
-  await startToMainMenu(page);
-}, { before: () => { delete window.AudioContext; delete window.webkitAudioContext; } });
-
-test('audio starts with the first key, as browsers want a gesture first', async (page) => {
-  await waitForText(page, 'Configuraçäo!');
-  await page.waitForFunction(() => window.tavorinPage.audio.context.state === 'suspended', { timeout: 5000 });
-  assert.doesNotMatch((await screenRows(page))[7], /Sem som/, 'audio is there, only not started');
-  assert.equal(await page.evaluate(() => window.tavorinPage.audio.runningRate()), 0);
-  await page.keyboard.type('1');
-  // The key lets the context run; the dialog still waits, so it rests until the first tone.
-  await page.waitForFunction(() => window.tavorinPage.audio.ran, { timeout: 5000, polling: 10 });
-  await page.waitForFunction(() => window.tavorinPage.audio.context.state === 'suspended',
-    { timeout: 5000, polling: 10 });
-  await page.keyboard.type('500');
-  await waitForPicture(page, true);
-  await page.keyboard.press('Enter');
-  await waitForText(page, 'Qual velocidade desejada');
-  await page.keyboard.type('08');
-  await waitForText(page, 'Letras:  A E I O U T M');
-  await openLessonTwo(page);
-  await trainLessonTwo(page);
-  await waitForTones(page, 1);
-  const [first] = await toneLog(page);
-  assert.equal(first.audible, true, 'the first tone after the start sounds');
-}, {
-  // Headless chromium lets any page play: a context that starts suspended stands for a
-  // browser that waits for a gesture.
-  before: () => {
-    const Real = window.AudioContext;
-    window.AudioContext = class extends Real {
-      constructor(options) {
-        super(options);
-        this.suspend();
-      }
-    };
+test(
+  'without audio the program runs and says so on the start lines',
+  async (page) => {
+    await waitForText(page, 'Sem som: este navegador não toca áudio.');
+    assert.equal(
+      (await screenRows(page))[7].slice(10, 50).trim(),
+      'Sem som: este navegador não toca áudio.',
+    );
+    await startToMainMenu(page);
   },
-});
+  {
+    before: () => {
+      delete window.AudioContext;
+      delete window.webkitAudioContext;
+    },
+  },
+);
+
+test(
+  'audio starts with the first key, as browsers want a gesture first',
+  async (page) => {
+    await waitForText(page, 'Configuraçäo!');
+    await page.waitForFunction(() => window.tavorinPage.audio.context.state === 'suspended', {
+      timeout: 5000,
+    });
+    assert.doesNotMatch((await screenRows(page))[7], /Sem som/, 'audio is there, only not started');
+    assert.equal(await page.evaluate(() => window.tavorinPage.audio.runningRate()), 0);
+    await page.keyboard.type('1');
+    // The key lets the context run; the dialog still waits, so it rests until the first tone.
+    await page.waitForFunction(() => window.tavorinPage.audio.ran, { timeout: 5000, polling: 10 });
+    await page.waitForFunction(() => window.tavorinPage.audio.context.state === 'suspended', {
+      timeout: 5000,
+      polling: 10,
+    });
+    await page.keyboard.type('500');
+    await waitForPicture(page, true);
+    await page.keyboard.press('Enter');
+    await waitForText(page, 'Qual velocidade desejada');
+    await page.keyboard.type('08');
+    await waitForText(page, 'Letras:  A E I O U T M');
+    await openLessonTwo(page);
+    await trainLessonTwo(page);
+    await waitForTones(page, 1);
+    const [first] = await toneLog(page);
+    assert.equal(first.audible, true, 'the first tone after the start sounds');
+  },
+  {
+    // Headless chromium lets any page play: a context that starts suspended stands for a
+    // browser that waits for a gesture.
+    before: () => {
+      const Real = window.AudioContext;
+      window.AudioContext = class extends Real {
+        constructor(options) {
+          super(options);
+          this.suspend();
+        }
+      };
+    },
+  },
+);
 
 test('the site installs as an app and, once loaded, starts again without a network', async (page) => {
   await waitForText(page, 'Configuraçäo!');
@@ -536,7 +734,7 @@ test('the site installs as an app and, once loaded, starts again without a netwo
     await page.reload();
     await waitForText(page, 'Configuraçäo!');
     await page.keyboard.press('Enter');
-    await waitForPicture(page, true);  // the splash picture came from the cache too
+    await waitForPicture(page, true); // the splash picture came from the cache too
   } finally {
     await page.setOfflineMode(false);
   }
@@ -582,139 +780,180 @@ async function announcements(page) {
   return page.evaluate(() => window.tavorinPage.reader.log.map((entry) => entry.text));
 }
 
-test('the live region says the dialog, the lit item, the letter trained; the controls have names',
-  async (page) => {
-    await waitForText(page, 'Configuraçäo!');
-    assert.equal(await page.evaluate(() => document.activeElement.id), 'input', 'focus starts in the input');
-    assert.match(await waitForAnnouncement(page, 'Qual a tonalidade desejada: 1000'), /1000/);
-    const session = await page.createCDPSession();
-    const { nodes } = await session.send('Accessibility.getFullAXTree');
-    await session.detach();
-    const live = nodes.filter((node) => (node.properties || []).some(
-      (property) => property.name === 'live' && property.value.value === 'polite'));
-    assert.ok(live.length >= 1, 'a polite live region');
-    const control = (roles, name) => nodes.some((node) => !node.ignored &&
-      roles.split('|').includes(node.role.value) && node.name && node.name.value === name);
-    for (const [role, name] of [['button', 'Alto contraste'], ['textbox', 'Teclado'],
-      ['Canvas|img', 'Tela do Tavorin'], ['region', 'Texto da tela']]) {
-      assert.ok(control(role, name), `${role} "${name}"`);
-    }
+test('the live region says the dialog, the lit item, the letter trained; the controls have names', async (page) => {
+  await waitForText(page, 'Configuraçäo!');
+  assert.equal(
+    await page.evaluate(() => document.activeElement.id),
+    'input',
+    'focus starts in the input',
+  );
+  assert.match(await waitForAnnouncement(page, 'Qual a tonalidade desejada: 1000'), /1000/);
+  const session = await page.createCDPSession();
+  const { nodes } = await session.send('Accessibility.getFullAXTree');
+  await session.detach();
+  const live = nodes.filter((node) =>
+    (node.properties || []).some(
+      (property) => property.name === 'live' && property.value.value === 'polite',
+    ),
+  );
+  assert.ok(live.length >= 1, 'a polite live region');
+  const control = (roles, name) =>
+    nodes.some(
+      (node) =>
+        !node.ignored &&
+        roles.split('|').includes(node.role.value) &&
+        node.name &&
+        node.name.value === name,
+    );
+  for (const [role, name] of [
+    ['button', 'Alto contraste'],
+    ['textbox', 'Teclado'],
+    ['Canvas|img', 'Tela do Tavorin'],
+    ['region', 'Texto da tela'],
+  ]) {
+    assert.ok(control(role, name), `${role} "${name}"`);
+  }
 
-    await startToMainMenu(page);
-    await waitForAnnouncement(page, '1ª: Letras: A E I O U T M, 1 de 15');
-    await page.keyboard.press('ArrowRight');
-    await waitForAnnouncement(page, '2ª: Letras: B D V, 2 de 15');
-    await page.keyboard.press('End');
-    await waitForAnnouncement(page, 'Terminar: Termina o Tavorin, 15 de 15');
-    await page.keyboard.press('Home');
-    await waitForAnnouncement(page, '1ª: Letras: A E I O U T M, 1 de 15');
-    const menuText = await accessibleText(page, '#screen-text');
-    assert.equal(menuText[0], '1ª: Letras: A E I O U T M, 1 de 15', 'what the screen means, first');
-    assert.ok(menuText.some((line) => line.includes('TAVORIN - MENU')), menuText.join('\n'));
-    assert.ok(!menuText.some((line) => /[─│┌┐└┘]/.test(line)), 'no frame drawing is read');
+  await startToMainMenu(page);
+  await waitForAnnouncement(page, '1ª: Letras: A E I O U T M, 1 de 15');
+  await page.keyboard.press('ArrowRight');
+  await waitForAnnouncement(page, '2ª: Letras: B D V, 2 de 15');
+  await page.keyboard.press('End');
+  await waitForAnnouncement(page, 'Terminar: Termina o Tavorin, 15 de 15');
+  await page.keyboard.press('Home');
+  await waitForAnnouncement(page, '1ª: Letras: A E I O U T M, 1 de 15');
+  const menuText = await accessibleText(page, '#screen-text');
+  assert.equal(menuText[0], '1ª: Letras: A E I O U T M, 1 de 15', 'what the screen means, first');
+  assert.ok(
+    menuText.some((line) => line.includes('TAVORIN - MENU')),
+    menuText.join('\n'),
+  );
+  assert.ok(!menuText.some((line) => /[─│┌┐└┘]/.test(line)), 'no frame drawing is read');
 
-    await page.keyboard.press('Enter');
-    await waitForAnnouncement(page, '1º Aula: Treinamento com as letras A E I O U T M, 1 de 2');
-    await page.keyboard.press('Enter');
-    await waitForAnnouncement(page, 'Quantas vezes deseja que se repita? 5');
-    await page.keyboard.type('1');
-    await waitForAnnouncement(page, '1');
-    await page.keyboard.press('Enter');
-    await waitForAnnouncement(page, 'Letra A');
-    // The letter window's blocks are read as the letter they draw.
-    const [meaning, ...training] = await accessibleText(page, '#screen-text');
-    assert.equal(meaning, 'Letra A');
-    assert.ok(training.some((line) => line.trim() === 'A' || / A$/.test(line)), training.join('\n'));
-    assert.ok(training.some((line) => line.includes('Letra')), training.join('\n'));
-    await waitForAnnouncement(page, 'Letra E');
-  });
+  await page.keyboard.press('Enter');
+  await waitForAnnouncement(page, '1º Aula: Treinamento com as letras A E I O U T M, 1 de 2');
+  await page.keyboard.press('Enter');
+  await waitForAnnouncement(page, 'Quantas vezes deseja que se repita? 5');
+  await page.keyboard.type('1');
+  await waitForAnnouncement(page, '1');
+  await page.keyboard.press('Enter');
+  await waitForAnnouncement(page, 'Letra A');
+  // The letter window's blocks are read as the letter they draw.
+  const [meaning, ...training] = await accessibleText(page, '#screen-text');
+  assert.equal(meaning, 'Letra A');
+  assert.ok(
+    training.some((line) => line.trim() === 'A' || / A$/.test(line)),
+    training.join('\n'),
+  );
+  assert.ok(
+    training.some((line) => line.includes('Letra')),
+    training.join('\n'),
+  );
+  await waitForAnnouncement(page, 'Letra E');
+});
 
-test('an exercise announces Certo and Errado, never the character sent, and its results as text',
-  async (page) => {
-    await startToMainMenu(page);
-    await page.keyboard.press('Enter');
-    await waitForText(page, '1º Aula');
-    await page.keyboard.press('ArrowDown');
-    const from = (await toneLog(page)).length;
-    await page.keyboard.press('Enter');
-    await waitForText(page, 'Que letra é esta ?');
-    const before = (await announcements(page)).length;
-    const first = await nextCharacter(page, from);
-    await page.keyboard.type(kLessonOneMorse[first.pattern]);
-    await waitForAnnouncement(page, 'Certo');
-    const second = await nextCharacter(page, first.end);
-    await page.keyboard.type('x');
-    await waitForAnnouncement(page, 'Errado');
-    await nextCharacter(page, second.end);
-    await page.keyboard.press('Escape');
-    await waitForAnnouncement(page, 'Deseja realmente terminar o Exercicio Nº 01? Sim, 1 de 2');
-    await page.keyboard.type('s');
-    await waitForAnnouncement(page, 'Letras certas 50 %, erradas 50 %, ignoradas 0 %');
-    const said = (await announcements(page)).slice(before);
-    const letters = new Set(Object.values(kLessonOneMorse));
-    for (const text of said) {
-      assert.ok(!letters.has(text.trim().toLowerCase()) && !/Letra /.test(text),
-        `"${text}" gives the character away; all said: ${said.join(' | ')}`);
-    }
-    assert.deepEqual(said.slice(0, 2), ['Certo', 'Errado']);
-    const results = await accessibleText(page, '#screen-text');
-    const read = results.join('\n');
-    assert.match(read, /Letras Certas\.\.\.\.: 50%/);
-    assert.match(read, /Letras Erradas\.\.\.: 50%/);
-    assert.match(read, /Letras Ignoradas\.:  0%/);
-    assert.match(read, /Precisa estudar mais|Tabela de Resultados/);
-  });
+test('an exercise announces Certo and Errado, never the character sent, and its results as text', async (page) => {
+  const from = await startLessonOneExercise(page);
+  const before = (await announcements(page)).length;
+  const first = await nextCharacter(page, from);
+  await page.keyboard.type(kLessonOneMorse[first.pattern]);
+  await waitForAnnouncement(page, 'Certo');
+  const second = await nextCharacter(page, first.end);
+  await page.keyboard.type('x');
+  await waitForAnnouncement(page, 'Errado');
+  await nextCharacter(page, second.end);
+  await page.keyboard.press('Escape');
+  await waitForAnnouncement(page, 'Deseja realmente terminar o Exercicio Nº 01? Sim, 1 de 2');
+  await page.keyboard.type('s');
+  await waitForAnnouncement(page, 'Letras certas 50 %, erradas 50 %, ignoradas 0 %');
+  const said = (await announcements(page)).slice(before);
+  const letters = new Set(Object.values(kLessonOneMorse));
+  for (const text of said) {
+    assert.ok(
+      !letters.has(text.trim().toLowerCase()) && !/Letra /.test(text),
+      `"${text}" gives the character away; all said: ${said.join(' | ')}`,
+    );
+  }
+  assert.deepEqual(said.slice(0, 2), ['Certo', 'Errado']);
+  const results = await accessibleText(page, '#screen-text');
+  const read = results.join('\n');
+  assert.match(read, /Letras Certas\.\.\.\.: 50%/);
+  assert.match(read, /Letras Erradas\.\.\.: 50%/);
+  assert.match(read, /Letras Ignoradas\.:  0%/);
+  assert.match(read, /Precisa estudar mais|Tabela de Resultados/);
+});
 
 // The colour of the canvas in the middle of the top-left pixel of cell (row, column).
 async function cellColour(page, row, column) {
-  return page.evaluate((r, c) => {
-    const canvas = document.getElementById('canvas');
-    const x = Math.floor((c * 9 + 1) * canvas.width / 720);
-    const y = Math.floor((r * 16 + 1) * canvas.height / 400);
-    const [red, green, blue] = canvas.getContext('2d').getImageData(x, y, 1, 1).data;
-    return (red << 16) | (green << 8) | blue;
-  }, row, column);
+  return page.evaluate(
+    (r, c) => {
+      const canvas = document.getElementById('canvas');
+      const x = Math.floor(((c * 9 + 1) * canvas.width) / 720);
+      const y = Math.floor(((r * 16 + 1) * canvas.height) / 400);
+      const [red, green, blue] = canvas.getContext('2d').getImageData(x, y, 1, 1).data;
+      return (red << 16) | (green << 8) | blue;
+    },
+    row,
+    column,
+  );
 }
 
-test('Alto contraste draws white on black with the lit item reversed, and is remembered',
-  async (page) => {
-    await startToMainMenu(page);
-    assert.equal(await cellColour(page, 23, 78), 0x0000aa, 'the blue of the main screen');
-    await page.click('#contrast');
-    await page.waitForFunction(() => document.getElementById('contrast').getAttribute('aria-pressed') === 'true');
-    const expect = async (row, column, colour, what) => {
-      await page.waitForFunction(async (r, c, want) => {
-        const canvas = document.getElementById('canvas');
-        const x = Math.floor((c * 9 + 1) * canvas.width / 720);
-        const y = Math.floor((r * 16 + 1) * canvas.height / 400);
-        const [red, green, blue] = canvas.getContext('2d').getImageData(x, y, 1, 1).data;
-        return ((red << 16) | (green << 8) | blue) === want;
-      }, { timeout: 5000, polling: 20 }, row, column, colour)
-        .catch(async () => assert.fail(`${what}: ${(await cellColour(page, row, column)).toString(16)}`));
-    };
-    await expect(23, 78, 0x000000, 'a blank of the main screen');
-    await expect(11, 7, 0xaaaaaa, 'the lit item, reversed (the PC\'s white background)');
-    await expect(11, 16, 0x000000, 'an item not lit');
-    assert.equal(await page.evaluate(() => document.activeElement.id), 'input', 'the focus stays in the input');
-    await page.keyboard.press('ArrowRight');  // the reversed bar follows the lit item
-    await expect(11, 16, 0xaaaaaa, 'the newly lit item');
-    await expect(11, 7, 0x000000, 'the item left');
+test('Alto contraste draws white on black with the lit item reversed, and is remembered', async (page) => {
+  await startToMainMenu(page);
+  assert.equal(await cellColour(page, 23, 78), 0x0000aa, 'the blue of the main screen');
+  await page.click('#contrast');
+  await page.waitForFunction(
+    () => document.getElementById('contrast').getAttribute('aria-pressed') === 'true',
+  );
+  const expect = async (row, column, colour, what) => {
+    await page
+      .waitForFunction(
+        async (r, c, want) => {
+          const canvas = document.getElementById('canvas');
+          const x = Math.floor(((c * 9 + 1) * canvas.width) / 720);
+          const y = Math.floor(((r * 16 + 1) * canvas.height) / 400);
+          const [red, green, blue] = canvas.getContext('2d').getImageData(x, y, 1, 1).data;
+          return ((red << 16) | (green << 8) | blue) === want;
+        },
+        { timeout: 5000, polling: 20 },
+        row,
+        column,
+        colour,
+      )
+      .catch(async () =>
+        assert.fail(`${what}: ${(await cellColour(page, row, column)).toString(16)}`),
+      );
+  };
+  await expect(23, 78, 0x000000, 'a blank of the main screen');
+  await expect(11, 7, 0xaaaaaa, "the lit item, reversed (the PC's white background)");
+  await expect(11, 16, 0x000000, 'an item not lit');
+  assert.equal(
+    await page.evaluate(() => document.activeElement.id),
+    'input',
+    'the focus stays in the input',
+  );
+  await page.keyboard.press('ArrowRight'); // the reversed bar follows the lit item
+  await expect(11, 16, 0xaaaaaa, 'the newly lit item');
+  await expect(11, 7, 0x000000, 'the item left');
 
-    await page.reload();
-    await waitForText(page, 'Configuraçäo!');
-    await startToMainMenu(page);
-    await expect(23, 78, 0x000000, 'remembered after a reload');
-    // From the keyboard alone: Alt+Shift+C, which the program never sees.
-    await page.keyboard.down('Alt');
-    await page.keyboard.down('Shift');
-    await page.keyboard.press('KeyC');
-    await page.keyboard.up('Shift');
-    await page.keyboard.up('Alt');
-    await expect(23, 78, 0x0000aa, 'off again');
-    await waitForAnnouncement(page, 'Alto contraste desligado');
-    assert.equal(await page.evaluate(() => window.localStorage.getItem('tavorin.altoContraste')), '0');
-    assert.match((await screenRows(page))[23], /Letras:  A E I O U T M/, 'the program took no key');
-  });
+  await page.reload();
+  await waitForText(page, 'Configuraçäo!');
+  await startToMainMenu(page);
+  await expect(23, 78, 0x000000, 'remembered after a reload');
+  // From the keyboard alone: Alt+Shift+C, which the program never sees.
+  await page.keyboard.down('Alt');
+  await page.keyboard.down('Shift');
+  await page.keyboard.press('KeyC');
+  await page.keyboard.up('Shift');
+  await page.keyboard.up('Alt');
+  await expect(23, 78, 0x0000aa, 'off again');
+  await waitForAnnouncement(page, 'Alto contraste desligado');
+  assert.equal(
+    await page.evaluate(() => window.localStorage.getItem('tavorin.altoContraste')),
+    '0',
+  );
+  assert.match((await screenRows(page))[23], /Letras:  A E I O U T M/, 'the program took no key');
+});
 // --- Touch, the visual viewport and zoom ---------------------------------------------------------
 
 // The sizes the page must serve by touch: a phone upright and on its side, and a laptop with a
@@ -726,7 +965,13 @@ const kTouchSizes = [
 ];
 
 async function touchPage(page, { width, height, ratio }) {
-  await page.setViewport({ width, height, deviceScaleFactor: ratio, isMobile: ratio > 1, hasTouch: true });
+  await page.setViewport({
+    width,
+    height,
+    deviceScaleFactor: ratio,
+    isMobile: ratio > 1,
+    hasTouch: true,
+  });
   await page.reload();
   await waitForText(page, 'Configuraçäo!');
 }
@@ -737,8 +982,10 @@ async function tapCell(page, row, column) {
     const r = canvas.getBoundingClientRect();
     return { left: r.left, top: r.top, width: r.width, height: r.height };
   });
-  await page.touchscreen.tap(rect.left + ((column + 0.5) * rect.width) / 80,
-    rect.top + ((row + 0.5) * rect.height) / 25);
+  await page.touchscreen.tap(
+    rect.left + ((column + 0.5) * rect.width) / 80,
+    rect.top + ((row + 0.5) * rect.height) / 25,
+  );
 }
 
 async function tapButton(page, selector) {
@@ -749,10 +996,12 @@ async function tapButton(page, selector) {
 
 // Every button shown, as [text, width, height] in CSS pixels.
 async function shownButtons(page) {
-  return page.$$eval('#keys button', (buttons) => buttons
-    .map((button) => [button.textContent, button.getBoundingClientRect()])
-    .filter(([, rect]) => rect.width > 0 && rect.height > 0)
-    .map(([text, rect]) => [text, rect.width, rect.height]));
+  return page.$$eval('#keys button', (buttons) =>
+    buttons
+      .map((button) => [button.textContent, button.getBoundingClientRect()])
+      .filter(([, rect]) => rect.width > 0 && rect.height > 0)
+      .map(([text, rect]) => [text, rect.width, rect.height]),
+  );
 }
 
 function checkButtonSizes(buttons, where) {
@@ -806,11 +1055,16 @@ test("lesson 1's exercise by taps and the answer pad alone gives the table of th
     const from = (await toneLog(page)).length;
     await tapCell(page, exerciseRow, rows[exerciseRow].indexOf('Exercicios') + 2);
     await waitForText(page, 'Que letra é esta ?');
-    await page.waitForFunction(() => document.querySelectorAll('#keys button.pad').length > 0,
-      { timeout: 5000, polling: 20 });
+    await page.waitForFunction(() => document.querySelectorAll('#keys button.pad').length > 0, {
+      timeout: 5000,
+      polling: 20,
+    });
     const buttons = await shownButtons(page);
-    assert.deepEqual(buttons.map(([text]) => text), ['Esc', 'A', 'E', 'I', 'O', 'U', 'T', 'M'],
-      `${where}: the pad holds lesson 1's letters in its order, beside Esc`);
+    assert.deepEqual(
+      buttons.map(([text]) => text),
+      ['Esc', 'A', 'E', 'I', 'O', 'U', 'T', 'M'],
+      `${where}: the pad holds lesson 1's letters in its order, beside Esc`,
+    );
     checkButtonSizes(buttons, `${where}, answering`);
     // Three answered right, one wrong (a letter of the pool that is not the one sent).
     const plan = ['right', 'wrong', 'right', 'right'];
@@ -820,12 +1074,15 @@ test("lesson 1's exercise by taps and the answer pad alone gives the table of th
       end = heard.end;
       const letter = kLessonOneMorse[heard.pattern];
       assert.ok(letter !== undefined, `${where}: "${heard.pattern}" is a letter of the lesson`);
-      const tapped = answer === 'right' ? letter.toUpperCase() : (letter === 'a' ? 'E' : 'A');
+      const tapped = answer === 'right' ? letter.toUpperCase() : letter === 'a' ? 'E' : 'A';
       await tapButton(page, `#keys button.pad[data-text="${tapped}"]`);
     }
     assert.equal(await focusedId(page), 'input', `${where}: the pad leaves the focus in the input`);
-    assert.equal(await page.$eval('#input', (input) => input.inputMode), 'none',
-      `${where}: no phone keyboard is asked for while the pad answers`);
+    assert.equal(
+      await page.$eval('#input', (input) => input.inputMode),
+      'none',
+      `${where}: no phone keyboard is asked for while the pad answers`,
+    );
     await nextCharacter(page, end);
     await tapButton(page, '#keys button[data-key="Escape"]');
     await waitForText(page, 'Deseja realmente terminar o Exercicio Nº 01?');
@@ -834,12 +1091,17 @@ test("lesson 1's exercise by taps and the answer pad alone gives the table of th
     const table = await screenRows(page);
     assert.match(table[12], /Letras Erradas\.\.\.: 25%/, where);
     assert.match(table[14], /Letras Ignoradas\.:  0%/, where);
-    assert.equal(await page.$$eval('#keys button.pad', (pad) => pad.length), 0,
-      `${where}: the pad goes with the questions`);
+    assert.equal(
+      await page.$$eval('#keys button.pad', (pad) => pad.length),
+      0,
+      `${where}: the pad goes with the questions`,
+    );
     await tapCell(page, 3, 3);
     await waitForText(page, 'Exercicios');
-    assert.ok(!(await screenRows(page)).some((row) => row.includes('Letras Certas')),
-      `${where}: a tap on the table closes it`);
+    assert.ok(
+      !(await screenRows(page)).some((row) => row.includes('Letras Certas')),
+      `${where}: a tap on the table closes it`,
+    );
   }
 });
 
@@ -860,63 +1122,81 @@ function halfViewport() {
   };
 }
 
-test('with a keyboard over half the window the edited field and the buttons stay in view', async (page) => {
-  for (const size of kTouchSizes) {
-    const where = `${size.width}x${size.height}`;
-    await touchPage(page, size);
-    await page.evaluate(() => window.showKeyboard());
-    const visible = size.height / 2;
-    // Where the row of the field being edited (the cursor's) is shown: on the canvas, within
-    // the part of the page the screen's element does not clip.
-    const place = () => page.evaluate(() => {
-      const rect = (id) => {
-        const r = document.getElementById(id).getBoundingClientRect();
-        return { top: r.top, bottom: r.bottom, height: r.height };
-      };
-      const canvas = rect('canvas');
-      const shown = rect('screen');
-      const row = window.tavorinPage.readScreen().cursor.row;
-      return {
-        row,
-        fieldTop: Math.max(shown.top, canvas.top + (row * canvas.height) / 25),
-        fieldBottom: Math.min(shown.bottom, canvas.top + ((row + 1) * canvas.height) / 25),
-        keys: rect('keys'),
-      };
-    });
-    let shown = await place();
-    for (let attempt = 0; attempt < 100 && shown.fieldBottom > visible + 0.5; ++attempt) {
-      await new Promise((resolve) => setTimeout(resolve, 20));
-      shown = await place();
+test(
+  'with a keyboard over half the window the edited field and the buttons stay in view',
+  async (page) => {
+    for (const size of kTouchSizes) {
+      const where = `${size.width}x${size.height}`;
+      await touchPage(page, size);
+      await page.evaluate(() => window.showKeyboard());
+      const visible = size.height / 2;
+      // Where the row of the field being edited (the cursor's) is shown: on the canvas, within
+      // the part of the page the screen's element does not clip.
+      const place = () =>
+        page.evaluate(() => {
+          const rect = (id) => {
+            const r = document.getElementById(id).getBoundingClientRect();
+            return { top: r.top, bottom: r.bottom, height: r.height };
+          };
+          const canvas = rect('canvas');
+          const shown = rect('screen');
+          const row = window.tavorinPage.readScreen().cursor.row;
+          return {
+            row,
+            fieldTop: Math.max(shown.top, canvas.top + (row * canvas.height) / 25),
+            fieldBottom: Math.min(shown.bottom, canvas.top + ((row + 1) * canvas.height) / 25),
+            keys: rect('keys'),
+          };
+        });
+      let shown = await place();
+      for (let attempt = 0; attempt < 100 && shown.fieldBottom > visible + 0.5; ++attempt) {
+        await new Promise((resolve) => setTimeout(resolve, 20));
+        shown = await place();
+      }
+      const { row, fieldTop, fieldBottom, keys } = shown;
+      assert.equal(row, 12, `${where}: the tone field is being edited`);
+      assert.ok(
+        fieldTop >= 0 && fieldBottom <= visible + 0.5 && fieldBottom - fieldTop >= 10,
+        `${where}: the field's row at ${fieldTop}-${fieldBottom}, the visible part 0-${visible}`,
+      );
+      assert.ok(
+        keys.top >= 0 && keys.bottom <= visible + 0.5 && keys.height > 0,
+        `${where}: the buttons at ${keys.top}-${keys.bottom}, the visible part 0-${visible}`,
+      );
+      checkButtonSizes(await shownButtons(page), `${where}, keyboard up`);
     }
-    const { row, fieldTop, fieldBottom, keys } = shown;
-    assert.equal(row, 12, `${where}: the tone field is being edited`);
-    assert.ok(fieldTop >= 0 && fieldBottom <= visible + 0.5 && fieldBottom - fieldTop >= 10,
-      `${where}: the field's row at ${fieldTop}-${fieldBottom}, the visible part 0-${visible}`);
-    assert.ok(keys.top >= 0 && keys.bottom <= visible + 0.5 && keys.height > 0,
-      `${where}: the buttons at ${keys.top}-${keys.bottom}, the visible part 0-${visible}`);
-    checkButtonSizes(await shownButtons(page), `${where}, keyboard up`);
-  }
-}, { before: halfViewport });
+  },
+  { before: halfViewport },
+);
 
 // Browser zoom at z on a 1366x768 screen: z device pixels to a CSS pixel, and a window of
 // 1366/z x 768/z CSS pixels.
 test('at 1366x768 the canvas fills the largest 4:3 area at 67 %, 100 % and 150 % zoom', async (page) => {
   for (const zoom of [0.67, 1, 1.5]) {
-    await page.setViewport({ width: Math.round(1366 / zoom), height: Math.round(768 / zoom), deviceScaleFactor: zoom });
+    await page.setViewport({
+      width: Math.round(1366 / zoom),
+      height: Math.round(768 / zoom),
+      deviceScaleFactor: zoom,
+    });
     await page.reload();
     await waitForText(page, 'Configuraçäo!');
-    const filled = async () => page.evaluate(() => {
-      const area = document.getElementById('screen').getBoundingClientRect();
-      const canvas = document.getElementById('canvas').getBoundingClientRect();
-      const largest = Math.min(area.width, (area.height * 4) / 3) * Math.min(area.height, (area.width * 3) / 4);
-      return (canvas.width * canvas.height) / largest;
-    });
+    const filled = async () =>
+      page.evaluate(() => {
+        const area = document.getElementById('screen').getBoundingClientRect();
+        const canvas = document.getElementById('canvas').getBoundingClientRect();
+        const largest =
+          Math.min(area.width, (area.height * 4) / 3) * Math.min(area.height, (area.width * 3) / 4);
+        return (canvas.width * canvas.height) / largest;
+      });
     let share = await filled();
     for (let attempt = 0; attempt < 50 && share < 0.9; ++attempt) {
       await new Promise((resolve) => setTimeout(resolve, 20));
       share = await filled();
     }
-    assert.ok(share >= 0.9 && share <= 1.001, `at ${zoom * 100} % the canvas fills ${(share * 100).toFixed(1)} %`);
+    assert.ok(
+      share >= 0.9 && share <= 1.001,
+      `at ${zoom * 100} % the canvas fills ${(share * 100).toFixed(1)} %`,
+    );
   }
 });
 
@@ -940,32 +1220,40 @@ function recordWakeLock() {
   });
 }
 
-test('the screen is kept awake while a training sounds, and let sleep at rest', async (page) => {
-  await startToMainMenu(page);
-  assert.deepEqual(await page.evaluate(() => window.wakeLog), [], 'nothing held in the menus');
-  await openLessonTwo(page);
-  await trainLessonTwo(page);
-  await page.waitForFunction(() => window.wakeLog.length === 1, { timeout: 5000, polling: 20 });
-  assert.deepEqual(await page.evaluate(() => window.wakeLog), ['request screen']);
-  await page.keyboard.press('Escape');
-  await waitForText(page, 'Deseja realmente terminar o TREINAMENTO?');
-  await page.keyboard.type('s');
-  await page.waitForFunction(() => window.wakeLog.length === 2, { timeout: 10000, polling: 20 });
-  assert.deepEqual(await page.evaluate(() => window.wakeLog), ['request screen', 'release']);
-}, { before: recordWakeLock });
-
-test('a loading line shows until the program paints', async (page) => {
-  await waitForText(page, 'Configuraçäo!');
-  assert.equal(await page.evaluate(() => window.loadingSeen), 'Carregando o Tavorin…');
-  assert.equal(await page.$('#loading'), null, 'gone once the program painted');
-}, {
-  // Seen before the program loads: the line is there, in the page's own text.
-  before: () => {
-    document.addEventListener('DOMContentLoaded', () => {
-      window.loadingSeen = document.getElementById('loading').textContent;
-    });
+test(
+  'the screen is kept awake while a training sounds, and let sleep at rest',
+  async (page) => {
+    await startToMainMenu(page);
+    assert.deepEqual(await page.evaluate(() => window.wakeLog), [], 'nothing held in the menus');
+    await openLessonTwo(page);
+    await trainLessonTwo(page);
+    await page.waitForFunction(() => window.wakeLog.length === 1, { timeout: 5000, polling: 20 });
+    assert.deepEqual(await page.evaluate(() => window.wakeLog), ['request screen']);
+    await page.keyboard.press('Escape');
+    await waitForText(page, 'Deseja realmente terminar o TREINAMENTO?');
+    await page.keyboard.type('s');
+    await page.waitForFunction(() => window.wakeLog.length === 2, { timeout: 10000, polling: 20 });
+    assert.deepEqual(await page.evaluate(() => window.wakeLog), ['request screen', 'release']);
   },
-});
+  { before: recordWakeLock },
+);
+
+test(
+  'a loading line shows until the program paints',
+  async (page) => {
+    await waitForText(page, 'Configuraçäo!');
+    assert.equal(await page.evaluate(() => window.loadingSeen), 'Carregando o Tavorin…');
+    assert.equal(await page.$('#loading'), null, 'gone once the program painted');
+  },
+  {
+    // Seen before the program loads: the line is there, in the page's own text.
+    before: () => {
+      document.addEventListener('DOMContentLoaded', () => {
+        window.loadingSeen = document.getElementById('loading').textContent;
+      });
+    },
+  },
+);
 
 // A copy of the built site in a folder of its own, changed by `change(folder)`, served on a
 // port of its own with `cacheControl` and opened in a new tab of the test's browser.
@@ -993,7 +1281,9 @@ async function reloadOffline(page, check) {
   await page.evaluate(async () => {
     await navigator.serviceWorker.ready;
     if (!navigator.serviceWorker.controller) {
-      await new Promise((resolve) => navigator.serviceWorker.addEventListener('controllerchange', resolve));
+      await new Promise((resolve) =>
+        navigator.serviceWorker.addEventListener('controllerchange', resolve),
+      );
     }
   });
   await page.setOfflineMode(true);
@@ -1039,7 +1329,11 @@ test('an update of the site replaces the offline copy with the new files, though
     }, newCache);
     assert.match(cached, /tavorinSiteEdition = 2/, 'the new cache holds the new start.js');
     await reloadOffline(copy, async () => {
-      assert.equal(await copy.evaluate(() => window.tavorinSiteEdition), 2, 'offline, the new site starts');
+      assert.equal(
+        await copy.evaluate(() => window.tavorinSiteEdition),
+        2,
+        'offline, the new site starts',
+      );
     });
     assert.deepEqual(copy.errors, [], 'no errors on the page');
   } finally {
@@ -1052,14 +1346,19 @@ test('without the splash picture the site still keeps an offline copy, and start
   try {
     const { copy } = site;
     await waitForText(copy, 'Configuraçäo!');
-    await copy.waitForFunction(async () => (await navigator.serviceWorker.getRegistration())?.active,
-      { timeout: 10000, polling: 50 });
+    await copy.waitForFunction(
+      async () => (await navigator.serviceWorker.getRegistration())?.active,
+      { timeout: 10000, polling: 50 },
+    );
     await reloadOffline(copy, async () => {
       await copy.keyboard.press('Enter');
       await waitForText(copy, 'Qual velocidade desejada');
     });
     // The picture's absence shows as the server's (or the network's) refusal of that one file.
-    assert.deepEqual(copy.errors.filter((error) => !/Failed to load resource/.test(error)), []);
+    assert.deepEqual(
+      copy.errors.filter((error) => !/Failed to load resource/.test(error)),
+      [],
+    );
   } finally {
     await closeCopy(site);
   }
@@ -1068,22 +1367,32 @@ test('without the splash picture the site still keeps an offline copy, and start
 test('a missing or broken program file says in Portuguese that Tavorin did not load', async (page) => {
   const kBroken = [
     ['missing', (folder) => fs.rmSync(path.join(folder, 'tavorin.wasm'))],
-    ['not WebAssembly', (folder) => fs.writeFileSync(path.join(folder, 'tavorin.wasm'), '<html>not found</html>')],
-    ['cut short', (folder) => {
-      const file = path.join(folder, 'tavorin.wasm');
-      fs.writeFileSync(file, fs.readFileSync(file).subarray(0, 4096));
-    }],
+    [
+      'not WebAssembly',
+      (folder) => fs.writeFileSync(path.join(folder, 'tavorin.wasm'), '<html>not found</html>'),
+    ],
+    [
+      'cut short',
+      (folder) => {
+        const file = path.join(folder, 'tavorin.wasm');
+        fs.writeFileSync(file, fs.readFileSync(file).subarray(0, 4096));
+      },
+    ],
   ];
   for (const [name, change] of kBroken) {
     const site = await openCopy(page, change);
     try {
       const { copy } = site;
-      await copy.waitForFunction(() => document.getElementById('message').classList.contains('shown'),
-        { timeout: 10000, polling: 20 });
+      await copy.waitForFunction(
+        () => document.getElementById('message').classList.contains('shown'),
+        { timeout: 10000, polling: 20 },
+      );
       const shown = await copy.evaluate(() => document.getElementById('message').textContent);
       assert.equal(shown, 'O Tavorin não carregou. Recarregue a página.', name);
-      assert.ok(copy.errors.some((error) => /tavorin\.wasm/.test(error)),
-        `${name}: the console says what went wrong\n${copy.errors.join('\n')}`);
+      assert.ok(
+        copy.errors.some((error) => /tavorin\.wasm/.test(error)),
+        `${name}: the console says what went wrong\n${copy.errors.join('\n')}`,
+      );
     } finally {
       await closeCopy(site);
     }
@@ -1099,7 +1408,7 @@ test('the page allows scripts only from its own site', async (page) => {
     document.body.appendChild(inline);
     const handler = document.createElement('img');
     handler.setAttribute('onerror', 'window.injected.push("handler")');
-    handler.src = 'data:,';  // refused as well: it fails, and its handler would run
+    handler.src = 'data:,'; // refused as well: it fails, and its handler would run
     document.body.appendChild(handler);
     const foreign = document.createElement('script');
     foreign.src = 'http://localhost:9/injected.js';
@@ -1116,7 +1425,136 @@ test('the page allows scripts only from its own site', async (page) => {
   // The browser reports each refusal on the console; those are the only errors.
   const refusals = page.errors.filter((error) => /Content Security Policy/.test(error));
   assert.ok(refusals.length > 0, 'the policy refused them');
-  page.errors.splice(0, page.errors.length, ...page.errors.filter((error) => !refusals.includes(error)));
+  page.errors.splice(
+    0,
+    page.errors.length,
+    ...page.errors.filter((error) => !refusals.includes(error)),
+  );
+});
+
+// The page's progress store starts empty for these tests: the tests before them share the
+// browser's profile, and their exercises are recorded too.
+function emptyProgressOnce() {
+  if (!sessionStorage.getItem('tavorin-test-progress-emptied')) {
+    sessionStorage.setItem('tavorin-test-progress-emptied', '1');
+    indexedDB.deleteDatabase('tavorin-progresso');
+  }
+}
+
+async function recordedAnswers(page) {
+  return page.evaluate(async () => (await window.Module.progress.all()).length);
+}
+
+// F2 from the main menu: the progress screen's rows, and the menu back after a key.
+async function progressScreen(page) {
+  await page.keyboard.press('F2');
+  await waitForText(page, 'Progresso  (qualquer tecla volta)');
+  const rows = await screenRows(page);
+  await page.keyboard.press('x');
+  await waitForText(page, 'Letras:  A E I O U T M');
+  return rows;
+}
+
+test(
+  'an exercise is recorded, kept over a reload and shown on F2; exported and imported on a fresh profile it shows the same',
+  async (page) => {
+    const from = await startLessonOneExercise(page);
+    const first = await nextCharacter(page, from);
+    await page.keyboard.type(kLessonOneMorse[first.pattern]);
+    const second = await nextCharacter(page, first.end);
+    await page.keyboard.type('x');
+    await nextCharacter(page, second.end);
+    await page.keyboard.press('Escape');
+    await waitForText(page, 'Deseja realmente terminar o Exercicio Nº 01?');
+    await page.keyboard.type('s');
+    await waitForText(page, 'Letras Certas....: 50%');
+    await page.waitForFunction(async () => (await window.Module.progress.all()).length === 2, {
+      timeout: 5000,
+      polling: 50,
+    });
+
+    await page.reload();
+    await startToMainMenu(page);
+    const shown = await progressScreen(page);
+    assert.match(shown[3], /  1ª       1     50%     50%  \d\d\/\d\d/);
+    // (The harness reads the arrow's byte, 0x1A, from the control range as it is.)
+    assert.match(shown[22], /Confusões:  [aeioutm] [\s\S] x 1×/);
+    const csv = await page.evaluate(() => window.Module.progress.csv());
+    const lines = csv.split('\r\n');
+    assert.equal(
+      lines[0],
+      'quando,exercicio,questao,caractere,tecla,resultado,reacao_ms,velocidade,tonalidade',
+    );
+    assert.match(
+      lines[1],
+      new RegExp(
+        `^\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d\\.\\d{3}[+-]\\d\\d:\\d\\d,1,1,${kLessonOneMorse[first.pattern]},${kLessonOneMorse[first.pattern]},certo,-?\\d+,8,1500$`,
+      ),
+    );
+    assert.match(lines[2], /,1,2,[aeioutm],x,errado,-?\d+,8,1500$/);
+    assert.equal(lines[3], '');
+    assert.equal(
+      await page.$eval('#export-progress', (button) => button.textContent),
+      'Exportar progresso',
+    );
+
+    const file = path.join(kScratch, 'tavorin-progresso.csv');
+    fs.writeFileSync(file, csv);
+    const fresh = await launch();
+    try {
+      const other = await openSite(fresh, page.url());
+      await waitForText(other, 'Configuraçäo!');
+      await other.waitForFunction(() => window.Module.progress.available());
+      assert.equal(await recordedAnswers(other), 0);
+      const input = await other.$('#import-progress');
+      const reloaded = other.waitForNavigation();
+      await input.uploadFile(file);
+      await reloaded;
+      await other.waitForFunction(
+        () => window.Module !== undefined && window.Module.progress.available(),
+      );
+      await startToMainMenu(other);
+      assert.deepEqual(await progressScreen(other), shown);
+      // Imported again, nothing is added twice.
+      assert.equal(await other.evaluate((text) => window.Module.progress.importCsv(text), csv), 0);
+      assert.equal(await recordedAnswers(other), 2);
+      await other.close();
+    } finally {
+      await fresh.close();
+    }
+  },
+  { before: emptyProgressOnce },
+);
+test(
+  'a tab left in the middle of an exercise keeps the answers given, shown at the next start',
+  async (page) => {
+    const from = await startLessonOneExercise(page);
+    const first = await nextCharacter(page, from);
+    await page.keyboard.type(kLessonOneMorse[first.pattern]);
+    await waitForText(page, '█'); // its feedback word: the answer is given
+    await page.reload(); // the page goes as a closed tab does, in the pause
+    await startToMainMenu(page);
+    const shown = await progressScreen(page);
+    assert.match(shown[3], /  1ª       1    100%    100%  \d\d\/\d\d/);
+    assert.equal(await recordedAnswers(page), 1);
+  },
+  { before: emptyProgressOnce },
+);
+
+test("the touch row's Progresso opens the progress screen, and a tap gives the menu back", async (page) => {
+  await touchPage(page, kTouchSizes[0]);
+  await page.keyboard.type('1500');
+  await waitForPicture(page, true);
+  await page.keyboard.press('Enter');
+  await waitForText(page, 'Qual velocidade desejada');
+  await page.keyboard.type('08');
+  await waitForText(page, 'Letras:  A E I O U T M');
+  const menu = await screenRows(page);
+  await tapButton(page, '#keys button[data-key="F2"]');
+  await waitForText(page, 'Progresso');
+  await tapCell(page, 12, 40);
+  await waitForText(page, 'Letras:  A E I O U T M');
+  assert.deepEqual(await screenRows(page), menu);
 });
 
 // `node run_tests.mjs <words>...` runs only the tests whose names hold one of the words;
@@ -1152,8 +1590,11 @@ async function main() {
       if (!browsers.has(autoplay)) {
         browsers.set(autoplay, await launch({ autoplay }));
       }
-      const page = await openSite(browsers.get(autoplay), server.url,
-        { width: kWidth, height: kHeight, before: options.before || null });
+      const page = await openSite(browsers.get(autoplay), server.url, {
+        width: kWidth,
+        height: kHeight,
+        before: options.before || null,
+      });
       const started = Date.now();
       try {
         await body(page);
@@ -1173,7 +1614,11 @@ async function main() {
     server.close();
     fs.rmSync(kScratch, { recursive: true, force: true });
   }
-  console.log(failed === 0 ? `All ${chosen.length} browser tests passed` : `${failed} of ${chosen.length} browser tests failed`);
+  console.log(
+    failed === 0
+      ? `All ${chosen.length} browser tests passed`
+      : `${failed} of ${chosen.length} browser tests failed`,
+  );
   process.exit(failed === 0 ? 0 : 1);
 }
 

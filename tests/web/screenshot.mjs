@@ -7,7 +7,10 @@ import { kRoot, launch, openSite, serve, waitForText } from './harness.mjs';
 const server = await serve();
 const browser = await launch();
 try {
-  const page = await openSite(browser, server.url, { width: 720, height: 540 });
+  const page = await openSite(browser, server.url, {
+    width: 720,
+    height: 540 + 28 /* the page's bar */,
+  });
   await waitForText(page, 'Configuraçäo!');
   await page.keyboard.press('Enter');
   await page.waitForFunction(() => window.tavorinPage.readScreen().showingPicture, { polling: 10 });

@@ -28,7 +28,13 @@ const server = await serve();
 const browser = await launch();
 try {
   const page = await openSite(browser, server.url);
-  await page.setViewport({ width: Number(process.env.W || 390), height: Number(process.env.H || 844), deviceScaleFactor: 2, isMobile: true, hasTouch: true });
+  await page.setViewport({
+    width: Number(process.env.W || 390),
+    height: Number(process.env.H || 844),
+    deviceScaleFactor: 2,
+    isMobile: true,
+    hasTouch: true,
+  });
   await page.reload();
   await waitForText(page, 'Configuraçäo!');
   await tapButton(page, '#keys button[data-key="Enter"]');
@@ -45,13 +51,24 @@ try {
   await tapCell(page, row, rows[row].indexOf('Exercicios') + 2);
   await waitForText(page, 'Que letra é esta ?');
   // The first character, heard from the tone log, answered right on the pad.
-  await page.waitForFunction((start) => {
-    const log = window.tavorinPage.audio.log.slice(start);
-    const last = log[log.length - 1];
-    return log.some((tone) => tone.audible) && !last.audible && last.ticks >= 10;
-  }, { polling: 20 }, from);
-  const pattern = await page.evaluate((start) => window.tavorinPage.audio.log.slice(start)
-    .filter((tone) => tone.audible).map((tone) => (tone.ticks <= 2 ? '.' : '-')).join(''), from);
+  await page.waitForFunction(
+    (start) => {
+      const log = window.tavorinPage.audio.log.slice(start);
+      const last = log[log.length - 1];
+      return log.some((tone) => tone.audible) && !last.audible && last.ticks >= 10;
+    },
+    { polling: 20 },
+    from,
+  );
+  const pattern = await page.evaluate(
+    (start) =>
+      window.tavorinPage.audio.log
+        .slice(start)
+        .filter((tone) => tone.audible)
+        .map((tone) => (tone.ticks <= 2 ? '.' : '-'))
+        .join(''),
+    from,
+  );
   await tapButton(page, `#keys button.pad[data-text="${kMorse[pattern]}"]`);
   await waitForText(page, '███');
   await page.screenshot({ path: process.env.OUT || path.join(kRoot, 'docs/web-phone.png') });

@@ -15,9 +15,17 @@ std::optional<int> KeyQueue::pop() {
     return std::nullopt;
   }
   const int code = codes_[first_];
+  last_popped_at_ = stamped_ > 0 ? std::optional(typed_at_[first_]) : std::nullopt;
   first_ = (first_ + 1) % kCapacity;
   --size_;
+  stamped_ -= stamped_ > 0 ? 1 : 0;
   return code;
+}
+
+void KeyQueue::stamp_new(Clock::Duration at) {
+  for (; stamped_ < size_; ++stamped_) {
+    typed_at_[(first_ + stamped_) % kCapacity] = at;
+  }
 }
 
 InteractiveBackend::InteractiveBackend() = default;
@@ -31,6 +39,7 @@ void InteractiveBackend::wait(std::optional<Clock::Duration> deadline, bool for_
   for (;;) {
     take_events();
     const Clock::Duration start = now();
+    keys_.stamp_new(start);
     const std::optional<Clock::Duration> wake = paint(start, deadline);
     if (for_key && !keys_.empty()) {
       return;

@@ -52,10 +52,18 @@ class KeyQueue {
   bool empty() const { return size_ == 0; }
   std::size_t size() const { return size_; }
 
+  // Notes `at` as the moment the keys pushed since the last call were typed.
+  void stamp_new(Clock::Duration at);
+  // When the key pop() gave last was typed, as stamped.
+  std::optional<Clock::Duration> last_popped_at() const { return last_popped_at_; }
+
  private:
   std::array<int, kCapacity> codes_{};
+  std::array<Clock::Duration, kCapacity> typed_at_{};
   std::size_t first_ = 0;
   std::size_t size_ = 0;
+  std::size_t stamped_ = 0;  // of the keys waiting, the first ones stamped
+  std::optional<Clock::Duration> last_popped_at_;
 };
 
 class InteractiveBackend : public Display, public KeySource {
@@ -66,6 +74,8 @@ class InteractiveBackend : public Display, public KeySource {
 
   // Throws QuitProgram when the program was asked to stop.
   std::optional<int> next_key(std::optional<Clock::Duration> deadline) final;
+  // A key typed during a tone is taken by the tone's wait: the moment that wait took it.
+  std::optional<Clock::Duration> typed_at() const final { return keys_.last_popped_at(); }
 
   // The clock the console and the tone sink must be given: its time is the backend's, and its
   // sleeps are waits of the backend. Throws QuitProgram from sleep_until when asked to stop.

@@ -142,6 +142,24 @@ TEST(InteractiveBackend, KeysTypedDuringALongWaitAreKeptUpToTheBufferAndALaterKe
   EXPECT_EQ(clock.now(), milliseconds(900));
 }
 
+// The moment a key was typed, as the reaction times of the exercises read it: the moment a
+// wait took it, also a wait of a tone that the key came in.
+TEST(InteractiveBackend, EachKeyKeepsTheMomentAWaitTookIt) {
+  ScriptedBackend backend;
+  backend.arrive(milliseconds(30), 'a');
+  backend.arrive(milliseconds(45), 'b');
+  backend.arrive(milliseconds(70), 'c');
+  Clock& clock = backend.clock();
+  clock.sleep_until(milliseconds(40));  // two tones: 'a' is taken as the first one ends
+  clock.sleep_until(milliseconds(60));
+  EXPECT_EQ(backend.next_key(std::nullopt), 'a');
+  EXPECT_EQ(backend.typed_at(), milliseconds(40));
+  EXPECT_EQ(backend.next_key(std::nullopt), 'b');
+  EXPECT_EQ(backend.typed_at(), milliseconds(60));
+  EXPECT_EQ(backend.next_key(std::nullopt), 'c');  // awaited: taken as it came
+  EXPECT_EQ(backend.typed_at(), milliseconds(70));
+}
+
 TEST(InteractiveBackend, EveryWaitPaintsWhatChangedBeforeItSleeps) {
   ScriptedBackend backend;
   backend.arrive(milliseconds(40), 'k');

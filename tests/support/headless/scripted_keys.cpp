@@ -24,6 +24,7 @@ std::optional<int> ScriptedKeys::next_key(std::optional<Clock::Duration> deadlin
   }
   clock_.sleep_until(typed_at);
   script_.pop_front();
+  typed_at_ = typed_at;
   return next.code;
 }
 

@@ -42,12 +42,14 @@ class ScriptedKeys final : public KeySource {
   std::size_t reads() const { return reads_; }
 
   std::optional<int> next_key(std::optional<Clock::Duration> deadline) override;
+  std::optional<Clock::Duration> typed_at() const override { return typed_at_; }
 
  private:
   Clock& clock_;
   std::deque<ScriptedKey> script_;
   Responder responder_;
   std::size_t reads_ = 0;
+  std::optional<Clock::Duration> typed_at_;
 };
 
 }  // namespace tavorin
