@@ -606,6 +606,33 @@ void first_tones(const SoundServer& server, const std::string& state_folder,
   session->wait_exit(5s);
 }
 
+// Text practice, in a session of its own: from the Enter that ends the typed text, after the
+// program has rested in the field, to its first letter's tone, which should sound as the letter
+// shows.
+void first_text_tone(const SoundServer& server, const std::string& state_folder,
+                     FirstTone& text_case) {
+  auto session = start_program(server, state_folder);
+  if (!reach_main_menu(*session)) {
+    return;
+  }
+  TimedRecorder recorder(server, state_folder + "/monitor-text.fifo");
+  session->send("T");
+  session->wait_for_text("Para iniciantes", 5s);
+  session->pump_for(500ms);
+  session->press(PtySession::Key::kEnter);
+  session->wait_for_text("Digite o texto p/ ser transmitido", 5s);
+  session->send("e");
+  session->pump_for(3s);  // past the rest: the device closed
+  const auto key = std::chrono::steady_clock::now();
+  session->press(PtySession::Key::kEnter);
+  session->pump_for(1500ms);
+  if (const auto ms = recorder.first_tone_after(key)) {
+    text_case.ms.push_back(*ms);
+  }
+  ::kill(session->pid(), SIGTERM);
+  session->wait_exit(5s);
+}
+
 // The sink in this process against the same sink monitor: the first tone after a key, with the
 // device woken by the key and the tone asked for a tenth of a second later (a training's poll),
 // and with the device running and the tone asked for at once (a stop dialog answered).
@@ -869,9 +896,11 @@ int run() {
       {"\"n\" a second into a stop dialog", "at most 55 ms", {}},
       {"\"n\" three seconds into a stop dialog", "at most 55 ms", {}},
       {"Enter on Exercicios to the first question", "250-305 ms", {}},
+      {"Enter on the typed text to its first letter", "as the letter shows", {}},
   };
   for (int i = 0; i < 3; ++i) {
     first_tones(*server, state_folder, tones);
+    first_text_tone(*server, state_folder, tones.back());
   }
   std::vector<WakeLatency> latencies;
   for (const int buffer : {512, 1024, 2048}) {
